@@ -30,6 +30,15 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
   return std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
 }
 
+bool Machine::IsNT() const { return profile_.value("platform", std::string("nt")) == "nt"; }
+
+unsigned Machine::WindowsVersion() const {
+  const auto& v = profile_.value("version", nlohmann::json::object());
+  return v.value("major", 4u) * 256 + v.value("minor", 0u);
+}
+
+bool Machine::IsAdmin() const { return profile_.value("admin", true); }
+
 Machine& CurrentMachine() {
   if (!Current()) throw std::logic_error("no emulated machine is open");
   return *Current();

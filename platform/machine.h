@@ -21,6 +21,13 @@ class Machine {
   std::string StateDir() const { return root_ + "/state"; }
   const nlohmann::json& Profile() const { return profile_; }
 
+  // Facts of the profile that many calls need (machine.json keys "platform", "version",
+  // "admin"): the Windows NT platform or the Windows 95 family, the version as
+  // major * 256 + minor, and whether the user has administrative rights.
+  bool IsNT() const;
+  unsigned WindowsVersion() const;
+  bool IsAdmin() const;
+
  private:
   Machine(std::string root, nlohmann::json profile);
 

@@ -1,0 +1,50 @@
+// Byte-wise text helpers for paths and API buffers: path separators, quoting, replacing.
+// They look at single bytes only; double-byte characters get no special treatment.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Appends a "\" unless the text is empty or already ends with one.
+std::string AppendPathSep(const std::string& path);
+
+// Removes one trailing "\" (only one), so C:\ becomes C:.
+std::string StripPathSep(const std::string& path);
+
+// Removes one trailing "\" unless it belongs to a drive root (C:\) or is the whole text.
+std::string StripPathSepExceptRoot(const std::string& path);
+
+// Trims bytes with codes up to 32 at both ends; wraps the result in double quotes when it
+// contains a space and is not already quoted at both ends.
+std::string QuoteIfSpaced(const std::string& text);
+
+// Replaces every case-sensitive occurrence of search, left to right; inserted text is never
+// rescanned. An empty search text leaves the text alone.
+void ReplaceAllText(std::string& text, const std::string& search, const std::string& replacement);
+
+// For calls that fill a caller buffer and return either the length written or the size
+// needed: sets the text's length to n and returns true when n is smaller than the length it
+// had (the value fitted).
+bool FitToApiResult(std::string& text, std::size_t n);
+
+// Runs such a call until its value fits: call(buffer, size) returns the API's result. The
+// buffer starts at firstSize bytes and grows to the size asked for. Returns true with the
+// value in text; false with text empty when the call returned 0, or when it asked for no more
+// room than it already had (a misbehaving call would otherwise make the loop endless).
+template <typename Call>
+bool FillFromApi(std::string& text, std::size_t firstSize, Call call) {
+  text.assign(firstSize, '\0');
+  for (;;) {
+    std::size_t before = text.size();
+    std::size_t n = call(text.data(), before);
+    if (n == 0) {
+      text.clear();
+      return false;
+    }
+    if (FitToApiResult(text, n)) return true;
+    if (n <= before) {  // not fitted, yet no bigger buffer asked for
+      text.clear();
+      return false;
+    }
+  }
+}

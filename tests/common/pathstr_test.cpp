@@ -1,0 +1,142 @@
+#include "common/pathstr.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct PathCase {
+  const char* in;
+  const char* out;
+};
+
+using PathFunc = std::function<std::string(const std::string&)>;
+
+void CheckTable(const char* name, const PathFunc& f, const std::vector<PathCase>& cases) {
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(f(cases[i].in), cases[i].out) << name << " row " << i << ": '" << cases[i].in << "'";
+}
+
+TEST(PathSeparators, AppendPathSep) {
+  CheckTable("AppendPathSep", AppendPathSep,
+             {{"", ""},
+              {"C:", "C:\\"},
+              {"C:\\", "C:\\"},
+              {"C:\\a", "C:\\a\\"},
+              {"\\", "\\"},
+              {"a\\\\", "a\\\\"},
+              // Byte-wise: a GBK trail byte 0x5C counts as a separator.
+              {"\xB5\x5C", "\xB5\x5C"}});
+}
+
+TEST(PathSeparators, StripPathSep) {
+  CheckTable("StripPathSep", StripPathSep,
+             {{"", ""},
+              {"C:\\", "C:"},
+              {"C:\\a\\", "C:\\a"},
+              {"a\\\\", "a\\"},  // only one byte goes
+              {"\\", ""},
+              {"C:\\a", "C:\\a"}});
+}
+
+TEST(PathSeparators, StripPathSepExceptRoot) {
+  CheckTable("StripPathSepExceptRoot", StripPathSepExceptRoot,
+             {{"", ""},
+              {"\\", "\\"},
+              {"C:\\", "C:\\"},
+              {"C:\\a\\", "C:\\a"},
+              {"C:\\dir", "C:\\dir"},
+              {"\\\\", "\\"},
+              {"a\\", "a"},
+              {"\\\\srv\\share\\", "\\\\srv\\share"}});
+}
+
+TEST(QuoteIfSpaced, Table) {
+  CheckTable("QuoteIfSpaced", QuoteIfSpaced,
+             {{" a b ", "\"a b\""},
+              {"ab", "ab"},
+              {"\t ab\r\n", "ab"},
+              {"\"a b\"", "\"a b\""},
+              {"  \"C:\\Program Files\\x.exe\" ", "\"C:\\Program Files\\x.exe\""},
+              {"\"a b", "\"\"a b\""},  // quoted at one end only: wrapped
+              {"a b\"", "\"a b\"\""},
+              {"", ""},
+              {"   ", ""},
+              {"a\tb", "a\tb"},  // only a space (32) asks for quotes
+              {"\xB0\xB2 \xD7\xB0", "\"\xB0\xB2 \xD7\xB0\""}});
+}
+
+TEST(ReplaceAllText, Table) {
+  struct Case {
+    const char* text;
+    const char* search;
+    const char* replacement;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"aaa", "aa", "b", "ba"},     // matches never overlap
+      {"a", "a", "aa", "aa"},       // inserted text is not rescanned
+      {"abcabc", "b", "", "acac"},  // deletion
+      {"abc", "", "x", "abc"},      // empty search: nothing happens
+      {"Abc", "a", "x", "Abc"},     // case-sensitive
+      {"{app}\\{app}", "{app}", "C:\\A", "C:\\A\\C:\\A"},
+      {"xyz", "xyz", "1", "1"},
+      {"", "a", "b", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    ReplaceAllText(text, c.search, c.replacement);
+    EXPECT_EQ(text, c.out) << c.text << " / " << c.search << " -> " << c.replacement;
+  }
+}
+
+TEST(FitToApiResult, ReportsWhetherTheValueFitted) {
+  std::string text(10, 'x');
+  EXPECT_TRUE(FitToApiResult(text, 4));
+  EXPECT_EQ(text, "xxxx");
+  text.assign(10, 'x');
+  EXPECT_FALSE(FitToApiResult(text, 10));  // a result equal to the size did not fit
+  EXPECT_EQ(text.size(), 10u);
+  EXPECT_FALSE(FitToApiResult(text, 25));
+  EXPECT_EQ(text.size(), 25u);
+  EXPECT_TRUE(FitToApiResult(text, 0));
+  EXPECT_EQ(text, "");
+}
+
+// A stand-in for a Win32 call that copies a value or asks for value length + 1 bytes.
+std::size_t CopyValue(const std::string& value, char* buffer, std::size_t size) {
+  if (value.size() + 1 > size) return value.size() + 1;
+  value.copy(buffer, value.size());
+  buffer[value.size()] = '\0';
+  return value.size();
+}
+
+TEST(FillFromApi, GrowsTheBufferUntilTheValueFits) {
+  for (std::size_t length : {0u, 1u, 254u, 255u, 256u, 1000u}) {
+    std::string value(length, 'v');
+    std::string text;
+    int calls = 0;
+    bool ok = FillFromApi(text, 255, [&](char* b, std::size_t n) {
+      ++calls;
+      return CopyValue(value, b, n);
+    });
+    EXPECT_EQ(ok, length > 0) << length;  // a result of 0 reads as failure
+    EXPECT_EQ(text, length > 0 ? value : "") << length;
+    EXPECT_EQ(calls, length >= 255 ? 2 : 1) << length;
+  }
+}
+
+TEST(FillFromApi, GivesUpWhenTheCallNeverFits) {
+  std::string text;
+  int calls = 0;
+  EXPECT_FALSE(FillFromApi(text, 8, [&](char*, std::size_t n) {
+    ++calls;
+    return n;  // always "needs" exactly what it got
+  }));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "tools/mksetup/output.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "common/exception.h"
+
+namespace mksetup {
+
+namespace {
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return "cannot " + what + " \"" + path + "\": " + std::strerror(errno);
+}
+
+void MakeDirs(const std::string& path) {
+  if (path.empty()) return;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) throw Exception("\"" + path + "\" is not a folder");
+    return;
+  }
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+    throw Exception(SystemError("create the folder", path));
+}
+
+std::string DirOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// True for SETUP.n (any case), n decimal: the names of setup data and slice files.
+bool IsSetupFileName(const std::string& name) {
+  if (name.size() < 7 || strncasecmp(name.c_str(), "SETUP.", 6) != 0) return false;
+  for (size_t i = 6; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+void WriteTemporary(const std::string& path, const TOutputItem& item) {
+  if (!item.LinkTarget.empty()) {
+    if (symlink(item.LinkTarget.c_str(), path.c_str()) != 0)
+      throw Exception(SystemError("create the link", path));
+    return;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw Exception(SystemError("create", path));
+  out.write(item.Bytes.data(), static_cast<std::streamsize>(item.Bytes.size()));
+  out.close();
+  if (!out) throw Exception(SystemError("write", path));
+}
+
+}  // namespace
+
+std::string StartFolder(TLayout layout) {
+  return layout == TLayout::DiskFolders ? "DISK1" : "";
+}
+
+std::vector<TOutputItem> PlanOutput(const TBuiltPackage& built, TLayout layout) {
+  auto place = [layout](int n) {
+    std::string name = "SETUP." + std::to_string(n);
+    if (layout == TLayout::Flat) return name;
+    return "DISK" + std::to_string(n == 0 ? 1 : n) + "/" + name;
+  };
+  std::vector<TOutputItem> items;
+  items.push_back({place(0), built.SetupData, ""});
+  for (size_t i = 0; i < built.Slices.size(); ++i)
+    items.push_back({place(static_cast<int>(i + 1)), built.Slices[i], ""});
+  return items;
+}
+
+void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& items) {
+  std::vector<std::string> temporaries;
+  std::vector<std::string> finals;
+  const std::string suffix = ".mksetup-" + std::to_string(getpid()) + ".tmp";
+  try {
+    MakeDirs(outDir);
+    for (const TOutputItem& item : items) {
+      std::string final = outDir + "/" + item.RelPath;
+      MakeDirs(DirOf(final));
+      std::string temporary = final + suffix;
+      std::remove(temporary.c_str());
+      temporaries.push_back(temporary);
+      WriteTemporary(temporary, item);
+      finals.push_back(final);
+    }
+    for (size_t i = 0; i < finals.size(); ++i) {
+      // A folder in the way is not replaced.
+      struct stat st;
+      if (lstat(finals[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw Exception("\"" + finals[i] + "\" is a folder");
+    }
+  } catch (...) {
+    for (const std::string& t : temporaries)
+      std::remove(t.c_str());
+    throw;
+  }
+  for (size_t i = 0; i < finals.size(); ++i) {
+    if (std::rename(temporaries[i].c_str(), finals[i].c_str()) != 0) {
+      std::string reason = SystemError("replace", finals[i]);
+      for (size_t j = i; j < temporaries.size(); ++j)
+        std::remove(temporaries[j].c_str());
+      throw Exception(reason);
+    }
+  }
+  // Slice files of an earlier, bigger build would only confuse a reader of the folder.
+  std::set<std::string> written(finals.begin(), finals.end());
+  std::set<std::string> folders;
+  for (const std::string& f : finals)
+    folders.insert(DirOf(f));
+  for (const std::string& folder : folders) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) continue;
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(dir)) {
+      std::string path = folder + "/" + entry->d_name;
+      if (IsSetupFileName(entry->d_name) && !written.count(path)) stale.push_back(path);
+    }
+    closedir(dir);
+    for (const std::string& path : stale)
+      std::remove(path.c_str());
+  }
+}
+
+std::string FindSetupProgram() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) throw Exception("cannot find this program's own folder");
+  self[n] = '\0';
+  std::string program = DirOf(self) + "/setup";
+  if (access(program.c_str(), X_OK) != 0)
+    throw Exception("the setup program is not built: \"" + program + "\" is missing");
+  return program;
+}
+
+}  // namespace mksetup

@@ -1,0 +1,117 @@
+// The stream driver over zlib's inflate.
+#include "zlibio/inflatestream.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+void* DefaultAlloc(std::size_t size, void*) {
+  return std::malloc(size);
+}
+void DefaultFree(void* block, void*) {
+  std::free(block);
+}
+
+const TZlibAllocator defaultAllocator{DefaultAlloc, DefaultFree, nullptr};
+const TZlibAllocator* currentAllocator = &defaultAllocator;
+
+// zlib's allocation callbacks: null on failure (including a size that overflows), never
+// an exception, so that zlib reports Z_MEM_ERROR itself.
+voidpf ZAlloc(voidpf opaque, uInt items, uInt size) {
+  const auto* allocator = static_cast<const TZlibAllocator*>(opaque);
+  if (size != 0 && items > SIZE_MAX / size) return Z_NULL;
+  return allocator->Alloc(static_cast<std::size_t>(items) * size, allocator->Context);
+}
+
+void ZFree(voidpf opaque, voidpf block) {
+  const auto* allocator = static_cast<const TZlibAllocator*>(opaque);
+  allocator->Free(block, allocator->Context);
+}
+
+// Turns a result of inflateInit or inflateEnd into the error it stands for.
+void CheckSetupResult(int result) {
+  if (result == Z_MEM_ERROR) throw EOutOfMemory();
+  if (result != Z_OK) throw EZlibInternalError(result);
+}
+
+// Owns an initialised inflater and ends it when dropped.
+class TInflater {
+ public:
+  TInflater() {
+    stream_.zalloc = ZAlloc;
+    stream_.zfree = ZFree;
+    stream_.opaque = const_cast<TZlibAllocator*>(currentAllocator);
+    CheckSetupResult(inflateInit(&stream_));
+  }
+  ~TInflater() {
+    if (!ended_) inflateEnd(&stream_);
+  }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+
+  z_stream& Stream() { return stream_; }
+
+  void End() {
+    ended_ = true;
+    CheckSetupResult(inflateEnd(&stream_));
+  }
+
+ private:
+  z_stream stream_{};
+  bool ended_ = false;
+};
+
+std::unique_ptr<Bytef[]> AllocateBuffer() {
+  std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[InflateBufferSize]);
+  if (!buffer) throw EOutOfMemory();
+  return buffer;
+}
+
+}  // namespace
+
+void SetZlibAllocator(const TZlibAllocator* allocator) {
+  currentAllocator = allocator ? allocator : &defaultAllocator;
+}
+
+bool InflateStream(TInflateReadProc read, TInflateWriteProc write, void* context,
+                   std::uint32_t& adler) {
+  const std::unique_ptr<Bytef[]> input = AllocateBuffer();
+  const std::unique_ptr<Bytef[]> output = AllocateBuffer();
+  TInflater inflater;
+  z_stream& z = inflater.Stream();
+
+  bool inputEnded = false;
+  int result;
+  do {
+    if (z.avail_in == 0) {
+      z.next_in = input.get();
+      if (!inputEnded) {
+        const std::int32_t got = read(input.get(), InflateBufferSize, context);
+        if (got < 0 || got > InflateBufferSize) throw EZlibInternalError(Z_STREAM_ERROR);
+        if (got == 0) inputEnded = true;
+        z.avail_in = static_cast<uInt>(got);
+      }
+    }
+    z.next_out = output.get();
+    z.avail_out = InflateBufferSize;
+
+    result = inflate(&z, inputEnded ? Z_FINISH : Z_NO_FLUSH);
+    if (result == Z_DATA_ERROR) throw EZlibDataError();
+    if (result == Z_MEM_ERROR) throw EOutOfMemory();
+    if (result != Z_OK && result != Z_STREAM_END) throw EZlibInternalError(result);
+
+    const auto produced = static_cast<std::int32_t>(InflateBufferSize - z.avail_out);
+    if (produced > 0 && write(output.get(), produced, context) < produced) return false;
+  } while (result != Z_STREAM_END);
+
+  // inflate keeps z.adler at the Adler-32 of all output so far, computed as it produces
+  // each cycle's bytes (and checked against the stream's trailer), so no second pass over
+  // the data is needed; every produced byte has been written at this point.
+  adler = static_cast<std::uint32_t>(z.adler);
+  inflater.End();
+  return true;
+}

@@ -1,0 +1,275 @@
+#include "platform/version.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/lasterror.h"
+#include "support/pe_builder.h"
+
+namespace {
+
+using testsupport::BuildPe;
+using testsupport::BuildVersionBlock;
+using testsupport::PeImage;
+using testsupport::PeSpec;
+using testsupport::VersionBlockSpec;
+
+constexpr win::DWORD kJunkError = 0xDEADBEEF;
+
+VersionBlockSpec SampleBlock() {
+  VersionBlockSpec spec;
+  spec.strings = {{u"CompanyName", u"示例公司"}, {u"FileVersion", u"1.2.3.4"}, {u"Empty", u""}};
+  return spec;
+}
+
+PeImage SamplePe(bool pe32Plus) {
+  PeSpec spec;
+  spec.pe32Plus = pe32Plus;
+  spec.versionBlock = BuildVersionBlock(SampleBlock());
+  return BuildPe(spec);
+}
+
+// The buffer GetFileVersionInfoA would fill, built from bytes; empty with the error on failure.
+std::vector<std::uint8_t> InfoOf(const std::vector<std::uint8_t>& bytes, win::DWORD* error) {
+  std::vector<std::uint8_t> data;
+  *error = win::BuildVersionInfo(win::MemorySource(bytes.data(), bytes.size()), data);
+  return data;
+}
+
+std::string QueryText(std::vector<std::uint8_t>& info, const char* path) {
+  void* value = nullptr;
+  win::UINT len = 0;
+  if (!win::VerQueryValueA(info.data(), path, &value, &len)) return "<missing>";
+  return std::string(static_cast<const char*>(value));
+}
+
+const win::VS_FIXEDFILEINFO* QueryFixed(std::vector<std::uint8_t>& info) {
+  void* value = nullptr;
+  win::UINT len = 0;
+  if (!win::VerQueryValueA(info.data(), "\\", &value, &len)) return nullptr;
+  EXPECT_EQ(len, 52u);
+  return static_cast<const win::VS_FIXEDFILEINFO*>(value);
+}
+
+class VersionImage : public testing::TestWithParam<bool> {};
+
+TEST_P(VersionImage, ReadsFixedInfoTranslationAndTexts) {
+  const PeImage pe = SamplePe(GetParam());
+  win::DWORD error = kJunkError;
+  std::vector<std::uint8_t> info = InfoOf(pe.bytes, &error);
+  ASSERT_EQ(error, win::ERROR_SUCCESS);
+
+  const win::VS_FIXEDFILEINFO* fixed = QueryFixed(info);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->dwSignature, win::VS_FFI_SIGNATURE);
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00030004u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00050006u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00070008u);
+
+  void* value = nullptr;
+  win::UINT len = 0;
+  ASSERT_TRUE(win::VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", &value, &len));
+  ASSERT_EQ(len, 4u);
+  EXPECT_EQ(std::memcmp(value, "\x04\x08\xA8\x03", 4), 0);
+
+  // Texts come back in code page 936; the path ignores case and doubled separators.
+  EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\CompanyName"),
+            win::Utf8ToAnsi("示例公司"));
+  EXPECT_EQ(QueryText(info, "\\stringfileinfo\\080403a8\\\\fileversion"), "1.2.3.4");
+  ASSERT_TRUE(
+      win::VerQueryValueA(info.data(), "\\StringFileInfo\\080403A8\\FileVersion", &value, &len));
+  EXPECT_EQ(len, 8u);  // the characters and the NUL
+  EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\Empty"), "");
+  EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\Missing"), "<missing>");
+  EXPECT_EQ(QueryText(info, "\\NoSuchBlock"), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, VersionImage, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Pe32Plus" : "Pe32";
+                         });
+
+TEST(VersionInfo, RepeatedTextQueriesReuseOneConvertedCopy) {
+  PeImage pe = SamplePe(false);
+  win::DWORD error;
+  std::vector<std::uint8_t> info = InfoOf(pe.bytes, &error);
+  ASSERT_EQ(error, win::ERROR_SUCCESS);
+  void* first = nullptr;
+  void* again = nullptr;
+  win::UINT len;
+  const char* path = "\\StringFileInfo\\080403A8\\CompanyName";
+  ASSERT_TRUE(win::VerQueryValueA(info.data(), path, &first, &len));
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_TRUE(win::VerQueryValueA(info.data(), path, &again, &len));
+  EXPECT_EQ(first, again);
+}
+
+TEST(VersionInfo, EveryTextOfALargeTableFitsTheSpareRoom) {
+  VersionBlockSpec spec;
+  for (int i = 0; i < 200; ++i)
+    spec.strings.push_back({u"K" + win::AnsiToUtf16(std::to_string(i)), u"安装程序安装程序"});
+  PeSpec peSpec;
+  peSpec.versionBlock = BuildVersionBlock(spec);
+  win::DWORD error;
+  std::vector<std::uint8_t> info = InfoOf(BuildPe(peSpec).bytes, &error);
+  ASSERT_EQ(error, win::ERROR_SUCCESS);
+  for (int i = 0; i < 200; ++i) {
+    const std::string path = "\\StringFileInfo\\080403A8\\K" + std::to_string(i);
+    ASSERT_EQ(QueryText(info, path.c_str()), win::Utf8ToAnsi("安装程序安装程序")) << i;
+  }
+}
+
+// A buffer shorter than the size asked for gets the nodes that fit, and never more.
+TEST(VersionInfo, ShortBufferKeepsWholeNodesOnly) {
+  PeImage pe = SamplePe(false);
+  win::DWORD error;
+  const std::vector<std::uint8_t> info = InfoOf(pe.bytes, &error);
+  ASSERT_EQ(error, win::ERROR_SUCCESS);
+  const std::size_t fixedEnd = 40 + 52;  // header and key padded to 32 bits, fixed info
+  for (std::size_t len : {std::size_t{20}, std::size_t{60}, fixedEnd + 12, info.size() / 2}) {
+    std::vector<std::uint8_t> buffer(len, 0xCC);
+    ASSERT_TRUE(win::CopyVersionInfo(info, static_cast<win::DWORD>(len), buffer.data())) << len;
+    void* value = nullptr;
+    win::UINT valueLen = 0;
+    const bool hasFixed = win::VerQueryValueA(buffer.data(), "\\", &value, &valueLen);
+    EXPECT_EQ(hasFixed, len >= fixedEnd + 12) << len;
+    if (win::VerQueryValueA(buffer.data(), "\\StringFileInfo\\080403A8\\FileVersion", &value,
+                            &valueLen)) {
+      const auto* text = static_cast<const std::uint8_t*>(value);
+      EXPECT_LT(text + valueLen, buffer.data() + len + 1) << len;
+    }
+  }
+  std::vector<std::uint8_t> tiny(19);
+  win::SetLastError(kJunkError);
+  EXPECT_FALSE(win::CopyVersionInfo(info, 19, tiny.data()));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(VersionInfo, RootWithoutValidFixedInfoHasNoRootValue) {
+  struct Case {
+    const char* name;
+    bool withFixed;
+    std::uint32_t signature;
+  } cases[] = {{"no fixed info", false, 0xFEEF04BD}, {"bad signature", true, 0x12345678}};
+  for (const Case& c : cases) {
+    VersionBlockSpec spec = SampleBlock();
+    spec.withFixedInfo = c.withFixed;
+    spec.signature = c.signature;
+    PeSpec peSpec;
+    peSpec.versionBlock = BuildVersionBlock(spec);
+    win::DWORD error;
+    std::vector<std::uint8_t> info = InfoOf(BuildPe(peSpec).bytes, &error);
+    ASSERT_EQ(error, win::ERROR_SUCCESS) << c.name;
+    EXPECT_EQ(QueryFixed(info), nullptr) << c.name;
+    EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\FileVersion"), "1.2.3.4") << c.name;
+  }
+}
+
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+  b[at] = v & 0xFF;
+  b[at + 1] = v >> 8;
+}
+
+// Damaged images read as "no version" with the error that names what is wrong.
+TEST(VersionInfo, DamagedImagesReadAsNoVersion) {
+  using Damage = void (*)(PeImage&);
+  struct Case {
+    const char* name;
+    Damage damage;
+    win::DWORD error;
+  } cases[] = {
+      {"empty file", [](PeImage& p) { p.bytes.clear(); }, win::ERROR_BAD_EXE_FORMAT},
+      {"no MZ", [](PeImage& p) { p.bytes[0] = 'X'; }, win::ERROR_BAD_EXE_FORMAT},
+      {"PE offset past the end", [](PeImage& p) { Put32(p.bytes, 0x3C, 0xFFFFFFF0); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"no PE signature", [](PeImage& p) { p.bytes[p.peHeader] = 'Q'; }, win::ERROR_BAD_EXE_FORMAT},
+      {"unknown optional magic", [](PeImage& p) { Put16(p.bytes, p.optionalHeader, 0x107); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"optional header too small", [](PeImage& p) { Put16(p.bytes, p.peHeader + 20, 0x40); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"too few data directories", [](PeImage& p) { Put32(p.bytes, p.optionalHeader + 92, 2); },
+       win::ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {"section table cut off", [](PeImage& p) { Put16(p.bytes, p.peHeader + 6, 0xFFFF); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"truncated in the resources", [](PeImage& p) { p.bytes.resize(p.resourceData + 0x20); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"resource directory outside every section",
+       [](PeImage& p) { Put32(p.bytes, p.optionalHeader + 96 + 16, 0x7FFFFFF0); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"entries past the section", [](PeImage& p) { Put16(p.bytes, p.resourceData + 12, 0xFFFF); },
+       win::ERROR_BAD_EXE_FORMAT},
+      {"type entry is not a directory",
+       [](PeImage& p) { Put32(p.bytes, p.resourceData + 20, 0x18); },
+       win::ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {"no names", [](PeImage& p) { Put16(p.bytes, p.resourceData + 0x18 + 14, 0); },
+       win::ERROR_RESOURCE_NAME_NOT_FOUND},
+      {"no languages", [](PeImage& p) { Put16(p.bytes, p.resourceData + 0x30 + 14, 0); },
+       win::ERROR_RESOURCE_LANG_NOT_FOUND},
+      {"data outside the image", [](PeImage& p) { Put32(p.bytes, p.dataEntry, 0x90000000); },
+       win::ERROR_RESOURCE_DATA_NOT_FOUND},
+      {"data size past the section",
+       [](PeImage& p) { Put32(p.bytes, p.dataEntry + 4, 0x00100000); },
+       win::ERROR_RESOURCE_DATA_NOT_FOUND},
+      {"block length beyond the data", [](PeImage& p) { Put16(p.bytes, p.block, 0xFFF0); },
+       win::ERROR_RESOURCE_DATA_NOT_FOUND},
+      {"block length below its header", [](PeImage& p) { Put16(p.bytes, p.block, 4); },
+       win::ERROR_RESOURCE_DATA_NOT_FOUND},
+      {"wrong root key", [](PeImage& p) { p.bytes[p.block + 6] = 'W'; },
+       win::ERROR_RESOURCE_DATA_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    PeImage pe = SamplePe(false);
+    c.damage(pe);
+    win::DWORD error;
+    const std::vector<std::uint8_t> info = InfoOf(pe.bytes, &error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_TRUE(info.empty()) << c.name;
+  }
+}
+
+TEST(VersionInfo, ImagesWithoutAVersionResource) {
+  struct Case {
+    const char* name;
+    bool withResources;
+    bool withVersion;
+  } cases[] = {{"no resources", false, false}, {"only other types", true, false}};
+  for (const Case& c : cases) {
+    PeSpec spec;
+    spec.withResources = c.withResources;
+    spec.withVersion = c.withVersion;
+    spec.versionBlock = BuildVersionBlock(SampleBlock());
+    win::DWORD error;
+    InfoOf(BuildPe(spec).bytes, &error);
+    EXPECT_EQ(error, win::ERROR_RESOURCE_TYPE_NOT_FOUND) << c.name;
+  }
+}
+
+// A child whose length runs past its parent is not found, and neither is anything after it.
+TEST(VersionInfo, ChildOverrunningItsParentIsIgnored) {
+  std::vector<std::uint8_t> block = BuildVersionBlock(SampleBlock());
+  const std::size_t stringFileInfo = 40 + 52;
+  Put16(block, stringFileInfo, static_cast<std::uint16_t>(block.size()));
+  PeSpec spec;
+  spec.versionBlock = block;
+  win::DWORD error;
+  std::vector<std::uint8_t> info = InfoOf(BuildPe(spec).bytes, &error);
+  ASSERT_EQ(error, win::ERROR_SUCCESS);
+  EXPECT_NE(QueryFixed(info), nullptr);
+  EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\FileVersion"), "<missing>");
+}
+
+}  // namespace

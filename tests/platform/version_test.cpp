@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -270,6 +272,126 @@ TEST(VersionInfo, ChildOverrunningItsParentIsIgnored) {
   ASSERT_EQ(error, win::ERROR_SUCCESS);
   EXPECT_NE(QueryFixed(info), nullptr);
   EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\FileVersion"), "<missing>");
+}
+
+// pefile (python3-pefile) is the independent reader: the fixed info, the translations and
+// every text it finds must read the same here. Lines: "fixed MS LS MS LS", "translation
+// LANG CP", "text TABLE<TAB>KEY<TAB>VALUE" (UTF-8).
+const char* const kPefileScript = R"(
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+if not hasattr(pe, 'VS_FIXEDFILEINFO'):
+    sys.exit(3)
+f = pe.VS_FIXEDFILEINFO[0]
+print('fixed %d %d %d %d' % (f.FileVersionMS, f.FileVersionLS, f.ProductVersionMS, f.ProductVersionLS))
+for info in pe.FileInfo[0]:
+    for table in getattr(info, 'StringTable', []):
+        for k, v in table.entries.items():
+            print('text %s\t%s\t%s' % (table.LangID.decode(), k.decode('utf-8'), v.decode('utf-8')))
+    for var in getattr(info, 'Var', []):
+        for k, v in var.entry.items():
+            print('translation %s' % v)
+)";
+
+// Runs pefile on a host file; the output lines, or nothing when pefile cannot read it.
+std::vector<std::string> PefileReport(const std::string& path) {
+  const std::string script = testing::TempDir() + "/pefile_report.py";
+  std::ofstream(script) << kPefileScript;
+  const std::string command = "/usr/bin/python3 " + script + " '" + path + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::vector<std::string> lines;
+  if (!pipe) return lines;
+  std::array<char, 4096> buffer;
+  while (fgets(buffer.data(), buffer.size(), pipe.get())) {
+    std::string line = buffer.data();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool HavePefile() {
+  return std::system("/usr/bin/python3 -c 'import pefile' >/dev/null 2>&1") == 0;
+}
+
+std::vector<std::uint8_t> ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everything this reader sees, in pefile's report format.
+std::vector<std::string> OwnReport(std::vector<std::uint8_t>& info,
+                                   const std::vector<std::string>& pefileLines) {
+  std::vector<std::string> lines;
+  const win::VS_FIXEDFILEINFO* fixed = QueryFixed(info);
+  if (!fixed) return lines;
+  lines.push_back("fixed " + std::to_string(fixed->dwFileVersionMS) + " " +
+                  std::to_string(fixed->dwFileVersionLS) + " " +
+                  std::to_string(fixed->dwProductVersionMS) + " " +
+                  std::to_string(fixed->dwProductVersionLS));
+  // The texts pefile names, looked up here by table and key.
+  for (const std::string& line : pefileLines) {
+    if (line.rfind("text ", 0) != 0) continue;
+    const std::size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    const std::string table = line.substr(5, tab1 - 5);
+    const std::string key = line.substr(tab1 + 1, tab2 - tab1 - 1);
+    const std::string path = "\\StringFileInfo\\" + table + "\\" + win::Utf8ToAnsi(key);
+    lines.push_back("text " + table + "\t" + key + "\t" +
+                    win::AnsiToUtf8(QueryText(info, path.c_str())));
+  }
+  void* value = nullptr;
+  win::UINT len = 0;
+  if (win::VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", &value, &len)) {
+    const auto* p = static_cast<const std::uint8_t*>(value);
+    for (win::UINT i = 0; i + 4 <= len; i += 4) {
+      char text[32];
+      std::snprintf(text, sizeof text, "translation 0x%04x 0x%04x", p[i] | (p[i + 1] << 8),
+                    p[i + 2] | (p[i + 3] << 8));
+      lines.push_back(text);
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST(VersionInfoReference, BuiltImagesReadAsPefileReadsThem) {
+  if (!HavePefile()) GTEST_SKIP() << "python3-pefile is not installed";
+  for (bool pe32Plus : {false, true}) {
+    const PeImage pe = SamplePe(pe32Plus);
+    const std::string path = testing::TempDir() + "/built.dll";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pe.bytes.data()), pe.bytes.size());
+    const std::vector<std::string> expected = PefileReport(path);
+    ASSERT_FALSE(expected.empty()) << "pefile cannot read the built image";
+    win::DWORD error;
+    std::vector<std::uint8_t> info = InfoOf(pe.bytes, &error);
+    ASSERT_EQ(error, win::ERROR_SUCCESS);
+    EXPECT_EQ(Sorted(OwnReport(info, expected)), Sorted(expected)) << pe32Plus;
+  }
+}
+
+// zlib1.dll of the Debian package libz-mingw-w64, as a 32-bit and a 64-bit build.
+TEST(VersionInfoReference, DebianPeFilesReadAsPefileReadsThem) {
+  if (!HavePefile()) GTEST_SKIP() << "python3-pefile is not installed";
+  const std::string files[] = {"/usr/i686-w64-mingw32/lib/zlib1.dll",
+                               "/usr/x86_64-w64-mingw32/lib/zlib1.dll"};
+  int checked = 0;
+  for (const std::string& file : files) {
+    std::vector<std::uint8_t> bytes = ReadHostFile(file);
+    if (bytes.empty()) continue;
+    const std::vector<std::string> expected = PefileReport(file);
+    ASSERT_GT(expected.size(), 3u) << file;
+    win::DWORD error;
+    std::vector<std::uint8_t> info = InfoOf(bytes, &error);
+    ASSERT_EQ(error, win::ERROR_SUCCESS) << file;
+    EXPECT_EQ(Sorted(OwnReport(info, expected)), Sorted(expected)) << file;
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "libz-mingw-w64 is not installed";
 }
 
 }  // namespace

@@ -71,15 +71,20 @@ DWORD BuildVersionInfo(const ByteSource& image, std::vector<std::uint8_t>& data)
   std::vector<std::uint8_t> block;
   const DWORD error = ReadVersionResource(image, block);
   if (error != ERROR_SUCCESS) return error;
+  data = MakeVersionInfo(block);
+  return ERROR_SUCCESS;
+}
+
+std::vector<std::uint8_t> MakeVersionInfo(const std::vector<std::uint8_t>& block) {
   // Every text converts to at most two bytes per UTF-16 unit, so twice the block holds the
   // converted copies of all its texts with their entry headers.
   const std::size_t areaStart = Align4(block.size());
   const std::size_t capacity = 2 * areaStart;
-  data.assign(areaStart + kTextAreaHeader + capacity, 0);
+  std::vector<std::uint8_t> data(areaStart + kTextAreaHeader + capacity, 0);
   std::copy(block.begin(), block.end(), data.begin());
   Put32(data.data() + areaStart, kTextAreaSignature);
   Put32(data.data() + areaStart + 4, static_cast<DWORD>(capacity));
-  return ERROR_SUCCESS;
+  return data;
 }
 
 BOOL CopyVersionInfo(const std::vector<std::uint8_t>& data, DWORD len, void* out) {

@@ -55,6 +55,9 @@ BOOL VerQueryValueA(const void* block, const char* subBlock, void** buffer, UINT
 // errors of ReadVersionResource.
 DWORD BuildVersionInfo(const ByteSource& image, std::vector<std::uint8_t>& data);
 
+// The same buffer for a block that has already passed IsVersionBlock.
+std::vector<std::uint8_t> MakeVersionInfo(const std::vector<std::uint8_t>& block);
+
 // Copies data (from BuildVersionInfo) into a caller's buffer of len bytes, cutting the block
 // when it does not fit. FALSE with ERROR_INSUFFICIENT_BUFFER when len is below 20 bytes (too
 // small for the block's header and the bookkeeping of its text area).

@@ -1,0 +1,272 @@
+#include "forms/automation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QObject>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+
+#include "forms/application.h"
+#include "forms/control.h"
+#include "forms/form.h"
+#include "forms/messagebox.h"
+#include "forms/qtext.h"
+#include "forms/transcript.h"
+#include "platform/codepage.h"
+
+namespace forms {
+
+namespace {
+
+std::unique_ptr<TAutomationDriver>& Current() {
+  static std::unique_ptr<TAutomationDriver> driver;
+  return driver;
+}
+
+constexpr int kPollMs = 10;
+
+std::string Utf8(const std::string& ansi) {
+  return win::AnsiToUtf8(ansi);
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+std::vector<TForm*> VisibleForms() {
+  std::vector<TForm*> out;
+  if (!Application) return out;
+  for (TForm* f : Application->AllForms())
+    if (f->isVisible()) out.push_back(f);
+  return out;
+}
+
+}  // namespace
+
+TAutomationDriver::TAutomationDriver(std::vector<TScriptCommand> commands)
+    : commands_(std::move(commands)), context_(std::make_unique<QObject>()) {}
+
+TAutomationDriver::~TAutomationDriver() = default;
+
+void TAutomationDriver::Start() {
+  Schedule(0);
+}
+
+void TAutomationDriver::Schedule(int delayMs) {
+  // A fresh single-shot timer per step: a step whose action opens a nested loop (a modal
+  // form, a message box, an installation that processes messages) lets the next step run
+  // inside that loop.
+  QTimer::singleShot(delayMs, context_.get(), [this] { Step(); });
+}
+
+void TAutomationDriver::QueueLeadingAnswers() {
+  while (index_ < commands_.size() && commands_[index_].Name == "answer") {
+    const TScriptCommand& c = commands_[index_];
+    answers_.push_back({ButtonIdFromName(c.Args[0]), c.Args.size() > 1 ? c.Args[1] : "", c.Line});
+    ++index_;
+    commandStarted_ = false;
+  }
+}
+
+TBoxAnswer TAutomationDriver::AnswerFor(const std::string& caption, const std::string& text,
+                                        unsigned flags) {
+  QueueLeadingAnswers();
+  std::string c8 = Utf8(caption), t8 = Utf8(text);
+  for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+    if (!it->text.empty() && !Contains(c8, it->text) && !Contains(t8, it->text)) continue;
+    QueuedAnswer a = *it;
+    answers_.erase(it);
+    int ids[3];
+    int n = ButtonIds(flags, ids);
+    for (int i = 0; i < n; ++i)
+      if (ids[i] == a.id) return {a.id, "script"};
+    TScriptCommand source{a.line, "answer", {}, std::string("answer ") + ButtonName(a.id)};
+    Fail(source, std::string("the message box \"") + c8 + "\" has no button " + ButtonName(a.id) +
+                     " (its buttons: " + ButtonSetName(flags) + ")");
+    return {DefaultButtonId(flags), "default"};
+  }
+  return {DefaultButtonId(flags), "default"};
+}
+
+void TAutomationDriver::NoteProgress(long long progress) {
+  if (progress > progress_) progress_ = progress;
+}
+
+void TAutomationDriver::Fail(const TScriptCommand& c, const std::string& message) {
+  if (failed_) return;
+  failed_ = true;
+  RecordScriptError(c.Line, c.Source, message);
+  if (OnFailure) {
+    OnFailure(message);
+  } else if (Application) {
+    Application->ExitCode = 1;
+    Application->Terminate();
+  }
+}
+
+TControl* TAutomationDriver::FindControl(const std::string& name, std::string& why) const {
+  QString qname = QString::fromUtf8(name.c_str());
+  std::vector<TForm*> candidates;
+  TForm* active = Application ? Application->ActiveForm() : nullptr;
+  if (active) candidates.push_back(active);
+  // Without a modal form every visible form is within reach; the active one is asked first.
+  if (!active || !active->Modal())
+    for (TForm* f : VisibleForms())
+      if (f != active && f->IsWindowEnabled()) candidates.push_back(f);
+  if (candidates.empty()) {
+    why = "no form is visible";
+    return nullptr;
+  }
+  why = "no visible, enabled control named " + name;
+  for (TForm* form : candidates) {
+    for (QWidget* w : form->findChildren<QWidget*>(qname)) {
+      auto* control = dynamic_cast<TControl*>(w);
+      if (!control) continue;
+      if (!w->isVisible()) {
+        why = "the control " + name + " is hidden";
+        continue;
+      }
+      if (!w->isEnabled()) {
+        why = "the control " + name + " is disabled";
+        continue;
+      }
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+TAutomationDriver::Outcome TAutomationDriver::Try(const TScriptCommand& c,
+                                                  std::function<void()>& action, std::string& why) {
+  const std::string& name = c.Name;
+  if (name == "wait") {
+    for (TForm* f : VisibleForms())
+      if (Utf8(f->Caption()) == c.Args[0]) return Outcome::Done;
+    why = "no visible form has the caption \"" + c.Args[0] + "\"";
+    return Outcome::NotYet;
+  }
+  if (name == "wait-progress") {
+    long long want = std::stoll(c.Args[0]);
+    if (progress_ >= want) return Outcome::Done;
+    why = "the progress is " + std::to_string(progress_ < 0 ? 0 : progress_) + ", not " + c.Args[0];
+    return Outcome::NotYet;
+  }
+  if (name == "key") {
+    TForm* form = Application ? Application->ActiveForm() : nullptr;
+    if (!form) {
+      why = "no form is active";
+      return Outcome::NotYet;
+    }
+    std::string k = c.Args[0];
+    for (char& ch : k)
+      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    int qtKey = k == "enter" ? Qt::Key_Return : k == "escape" ? Qt::Key_Escape : Qt::Key_Tab;
+    QPointer<QWidget> target = form->focusWidget() ? form->focusWidget() : form;
+    action = [target, qtKey] {
+      if (!target) return;
+      QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &press);
+      if (!target) return;
+      QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &release);
+    };
+    return Outcome::Done;
+  }
+  // The commands on a named control.
+  TControl* control = FindControl(c.Args[0], why);
+  if (!control) return Outcome::NotYet;
+  QPointer<QWidget> widget = control->Widget();
+  std::string arg = c.Args.size() > 1 ? c.Args[1] : "";
+  action = [this, c, widget, control, arg] {
+    if (!widget) return;
+    bool carried = false;
+    CallSafely([&] {
+      if (c.Name == "click") carried = control->AutomationClick();
+      if (c.Name == "set") carried = control->AutomationSetText(win::Utf8ToAnsi(arg));
+      if (c.Name == "check") carried = control->AutomationCheck(arg == "on");
+      if (c.Name == "select") carried = control->AutomationSelect(win::Utf8ToAnsi(arg));
+    });
+    // A command the control cannot carry out is a fault of the script, not a silent no-op.
+    if (!carried) Fail(c, "the control " + c.Args[0] + " cannot do " + c.Name + " " + arg);
+  };
+  return Outcome::Done;
+}
+
+void TAutomationDriver::Step() {
+  if (failed_ || stepping_) return;
+  if (Application && Application->Terminated()) return;
+  QueueLeadingAnswers();
+  if (Finished()) return;
+  const TScriptCommand c = commands_[index_];
+  if (!commandStarted_) {
+    commandStarted_ = true;
+    commandStart_ = std::chrono::steady_clock::now();
+  }
+  std::function<void()> action;
+  std::string why;
+  stepping_ = true;
+  Outcome outcome = Try(c, action, why);
+  stepping_ = false;
+  if (outcome == Outcome::NotYet) {
+    if (std::chrono::steady_clock::now() - commandStart_ >= timeout_) {
+      Fail(c, "not carried out within " + std::to_string(timeout_.count() / 1000.0).substr(0, 4) +
+                  " seconds: " + why);
+      return;
+    }
+    Schedule(kPollMs);
+    return;
+  }
+  if (outcome == Outcome::Failed) {
+    Fail(c, why);
+    return;
+  }
+  ++index_;
+  commandStarted_ = false;
+  Schedule(0);
+  if (action) action();
+}
+
+TAutomationDriver* Automation() {
+  return Current().get();
+}
+
+TAutomationDriver* StartAutomation(const std::string& scriptText) {
+  auto driver = std::make_unique<TAutomationDriver>(ParseScript(scriptText));
+  Current() = std::move(driver);
+  Current()->Start();
+  return Current().get();
+}
+
+void StopAutomation() {
+  Current().reset();
+}
+
+bool StartAutomationFromEnvironment() {
+  const char* transcript = std::getenv("SETUP_TRANSCRIPT");
+  if (transcript && *transcript) OpenTranscript(transcript);
+  const char* script = std::getenv("SETUP_SCRIPT");
+  if (!script || !*script) return false;
+  std::ifstream in(script, std::ios::binary);
+  if (!in) throw EScriptError(0, std::string("Cannot read the script file ") + script);
+  std::stringstream text;
+  text << in.rdbuf();
+  StartAutomation(text.str());
+  return true;
+}
+
+bool AutomationFailed() {
+  return Current() && Current()->Failed();
+}
+
+TBoxAnswer AutomationAnswerFor(const std::string& caption, const std::string& text,
+                               unsigned flags) {
+  if (!Current()) return {};
+  return Current()->AnswerFor(caption, text, flags);
+}
+
+void AutomationNoteProgress(long long progress) {
+  if (Current()) Current()->NoteProgress(progress);
+}
+
+}  // namespace forms

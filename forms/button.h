@@ -1,0 +1,35 @@
+// TButton: a push button with Default (Enter), Cancel (Esc) and a ModalResult that it gives
+// its form when clicked.
+#pragma once
+
+#include <QPushButton>
+#include <string>
+
+#include "forms/control.h"
+
+namespace forms {
+
+class TButton : public TWinControlOf<QPushButton> {
+ public:
+  explicit TButton(TControl* parent);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  bool Default() const { return default_; }
+  void SetDefault(bool on);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool on) { cancel_ = on; }
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+
+  // Gives the form the button's modal result, then raises OnClick.
+  void Click() override;
+  bool AutomationClick() override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+  int modalResult_ = 0;
+};
+
+}  // namespace forms

@@ -41,7 +41,8 @@ std::string HostPath(const std::string& baseDir, const std::string& path) {
   return baseDir + "/" + path;
 }
 
-// A text: inline UTF-8, or {"file": PATH, "encoding": "utf-8" | "cp936"}.
+}  // namespace
+
 std::string ReadTextSource(const TNode& node, const std::string& baseDir) {
   if (node.Value().is_string()) return ReadText(node);
   node.ExpectObject({"file", "encoding"});
@@ -63,8 +64,17 @@ std::string ReadTextSource(const TNode& node, const std::string& baseDir) {
     encoding = enc.Value().get<std::string>();
     if (encoding != "utf-8" && encoding != "cp936") enc.Fail("expected \"utf-8\" or \"cp936\"");
   }
-  return encoding == "cp936" ? bytes : Utf8ToCodePage(bytes, file);
+  if (encoding == "cp936") return bytes;
+  // A UTF-8 text file is written with Windows line ends, as the setup's controls expect.
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
+    text += bytes[i];
+  }
+  return Utf8ToCodePage(text, file);
 }
+
+namespace {
 
 void ReadOutput(const TNode& node, const std::string& baseDir, TOutputOptions& output) {
   node.ExpectObject({"compression", "sliceSize", "layout", "singleFile", "dist"});

@@ -36,6 +36,11 @@ TDescription ParseDescription(const std::string& jsonText, const std::string& ba
 // Reads and parses a description file; the error messages begin with the file's path.
 TDescription ReadDescription(const std::string& path);
 
+// A text: inline UTF-8, or {"file": PATH, "encoding": "utf-8" | "cp936"} (a UTF-8 file gets
+// CR LF line ends). Converted to code page 936.
+class TNode;
+std::string ReadTextSource(const TNode& node, const std::string& baseDir);
+
 // The host file's bytes; raises Exception naming the file when it cannot be read.
 std::string ReadHostFile(const std::string& path);
 // The host file's modification time as a local-time FILETIME.

@@ -62,9 +62,17 @@ std::string Utf8ToCodePage(const std::string& utf8, const TNode& place) {
       size_t n = 1;
       while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
         ++n;
-      if (!win::IsLosslessAnsi(utf8.substr(i, n)))
-        place.Fail("the character \"" + utf8.substr(i, n) + "\" at byte " + std::to_string(i) +
-                   " cannot be written in code page 936");
+      if (!win::IsLosslessAnsi(utf8.substr(i, n))) {
+        size_t line = 1, column = 1;
+        for (size_t j = 0; j < i; ++j) {
+          if (utf8[j] == '\n')
+            ++line, column = 1;
+          else if ((static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80)
+            ++column;
+        }
+        place.Fail("the character \"" + utf8.substr(i, n) + "\" (line " + std::to_string(line) +
+                   ", column " + std::to_string(column) + ") cannot be written in code page 936");
+      }
       i += n;
     }
     place.Fail("the text cannot be written in code page 936");

@@ -59,15 +59,15 @@ const std::string& BuiltInFontConfiguration() {
   return text;
 }
 
+std::string FontConfigurationPath(const std::string& programDir) {
+  if (!programDir.empty() && IsFile(programDir + "/fonts.conf")) return programDir + "/fonts.conf";
+  static TempConfig temp(BuiltInFontConfiguration());
+  return temp.Path();
+}
+
 std::string PrepareFontConfiguration() {
-  std::string dir = RealProgramDir();
-  std::string path;
-  if (!dir.empty() && IsFile(dir + "/fonts.conf")) {
-    path = dir + "/fonts.conf";
-  } else {
-    static TempConfig temp(BuiltInFontConfiguration());
-    path = temp.Path();
-  }
+  // The real binary's folder: /proc/self/exe has every link resolved.
+  std::string path = FontConfigurationPath(RealProgramDir());
   if (!path.empty()) ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
   return path;
 }

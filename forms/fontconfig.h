@@ -10,6 +10,9 @@ namespace forms {
 // Sets FONTCONFIG_FILE for the rest of the process; call before the Qt application exists.
 // Returns the path used.
 std::string PrepareFontConfiguration();
+// The configuration file for a program in `programDir`: its fonts.conf when there is one,
+// else a temporary copy of the built-in text (kept until the process ends).
+std::string FontConfigurationPath(const std::string& programDir);
 // The configuration text built into the program.
 const std::string& BuiltInFontConfiguration();
 

@@ -1,0 +1,6 @@
+#include "setup/state.h"
+
+TSetupState& SetupState() {
+  static TSetupState state;
+  return state;
+}

@@ -1,6 +1,8 @@
 // Shortening of a file path with "..." so that it fits a width.
 #include "controls/shortenpath.h"
 
+#include "forms/canvas.h"
+
 namespace {
 
 // Removes the first directory of Dir and puts "...\" in its place, keeping a leading
@@ -47,4 +49,10 @@ std::string ShortenPath(const std::string& S, const TTextWidthFunc& textWidth, i
     R = Drive + Dir + Name;
   }
   return R;
+}
+
+std::string ShortenPath(const std::string& S, forms::TCanvas& canvas, int maxWidth) {
+  return ShortenPath(
+      S, [&canvas](std::string_view text) { return canvas.TextWidth(std::string(text)); },
+      maxWidth);
 }

@@ -12,3 +12,10 @@ using TTextWidthFunc = std::function<int(std::string_view text)>;
 // maxWidth pixels wide or nothing is left to drop; then also the drive and the "..." go. A path
 // without directory is never shortened. The result may still be wider than maxWidth.
 std::string ShortenPath(const std::string& S, const TTextWidthFunc& textWidth, int maxWidth);
+
+namespace forms {
+class TCanvas;
+}
+
+// The same, measuring the text with the canvas's font.
+std::string ShortenPath(const std::string& S, forms::TCanvas& canvas, int maxWidth);

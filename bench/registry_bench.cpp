@@ -1,0 +1,107 @@
+// Registry speed: 10,000 values written into one key and read back, each call timed; the
+// counters give the median call and the totals (goal: a write under 100 microseconds).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/registry.h"
+
+namespace {
+
+using namespace win;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kValues = 10000;
+
+double MedianMicros(std::vector<double>& samples) {
+  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+  return samples[samples.size() / 2];
+}
+
+double Micros(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void BM_RegistryWriteAndRead10000(benchmark::State& state) {
+  std::vector<double> writes, reads;
+  double writeTotal = 0, readTotal = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    char pattern[] = "/tmp/registry_bench_XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::ofstream(dir + "/machine.json") << R"({"platform":"nt","admin":true})";
+    SetCurrentMachine(Machine::Open(dir));
+    HKEY key = 0;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Bench\\Values", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
+    state.ResumeTiming();
+
+    writes.clear();
+    reads.clear();
+    auto start = Clock::now();
+    for (int i = 0; i < kValues; ++i) {
+      std::string name = "Value" + std::to_string(i);
+      std::string data = "C:\\Program Files\\Bench\\file" + std::to_string(i) + ".dll";
+      auto t0 = Clock::now();
+      LONG r = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                              static_cast<DWORD>(data.size() + 1));
+      auto t1 = Clock::now();
+      if (r != ERROR_SUCCESS) state.SkipWithError("RegSetValueExA failed");
+      writes.push_back(Micros(t0, t1));
+    }
+    auto middle = Clock::now();
+    char buffer[128];
+    for (int i = 0; i < kValues; ++i) {
+      std::string name = "Value" + std::to_string(i);
+      DWORD size = sizeof buffer, type = 0;
+      auto t0 = Clock::now();
+      LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+      auto t1 = Clock::now();
+      if (r != ERROR_SUCCESS) state.SkipWithError("RegQueryValueExA failed");
+      reads.push_back(Micros(t0, t1));
+    }
+    auto end = Clock::now();
+    writeTotal = Micros(start, middle) / 1000;
+    readTotal = Micros(middle, end) / 1000;
+
+    state.PauseTiming();
+    RegCloseKey(key);
+    SetCurrentMachine(nullptr);
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.counters["write_median_us"] = MedianMicros(writes);
+  state.counters["read_median_us"] = MedianMicros(reads);
+  state.counters["write_total_ms"] = writeTotal;
+  state.counters["read_total_ms"] = readTotal;
+}
+BENCHMARK(BM_RegistryWriteAndRead10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Creating a key path of three levels below an existing one, then closing it.
+void BM_RegistryCreateKey(benchmark::State& state) {
+  char pattern[] = "/tmp/registry_bench_XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::ofstream(dir + "/machine.json") << R"({"platform":"nt","admin":true})";
+  SetCurrentMachine(Machine::Open(dir));
+  int i = 0;
+  for (auto _ : state) {
+    HKEY key = 0;
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Bench\\K" + std::to_string(i++) + "\\a\\b", 0,
+                    nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCloseKey(key);
+  }
+  SetCurrentMachine(nullptr);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RegistryCreateKey)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

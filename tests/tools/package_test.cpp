@@ -6,7 +6,6 @@
 #include "setup/setupdata.h"
 #include "tools/mksetup/blocks.h"
 #include "tools/mksetup/slices.h"
-#include "tools/mksetup/dump.h"
 #include "zlibio/bytesource.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "setup/setupdata.h"
-#include "tools/mksetup/dump.h"
 #include "tools/mksetup/package.h"
+#include "tools/mksetup/unpack.h"
 #include "zlibio/bytesource.h"
 
 namespace {
@@ -149,11 +149,9 @@ TEST(SingleFile, OffsetsLocateTheSetupDataAndEveryStream) {
   std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
   std::string path = dir + "/SETUP.BIN";
   std::ofstream(path, std::ios::binary) << single.Bytes;
-  mksetup::TDumpOptions options;
-  options.SetupDataOffset = single.SetupDataOffset;
-  options.FileDataOffset = single.FileDataOffset;
+  const mksetup::TFileDataSource data{path, single.FileDataOffset};
   for (size_t i = 0; i < 2; ++i)
-    EXPECT_EQ(mksetup::UnpackFile(path, options, *read->FileEntries[i], *read->FileDataEntries[i]),
+    EXPECT_EQ(mksetup::UnpackFile(data, *read->FileEntries[i], *read->FileDataEntries[i]),
               package.FileContents[i]);
 }
 

@@ -1,3 +1,4 @@
+// Writes the framing of the setup data file: zlib streams, guarded blocks and record blocks.
 #include "tools/mksetup/blocks.h"
 
 #include <zlib.h>

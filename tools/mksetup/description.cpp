@@ -1,3 +1,4 @@
+// Reads a JSON package description into a package to build and its output options.
 #include "tools/mksetup/description.h"
 
 #include <sys/stat.h>

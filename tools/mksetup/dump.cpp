@@ -1,3 +1,4 @@
+// Prints what a package holds, as the setup program reads it.
 #include "tools/mksetup/dump.h"
 
 #include <sys/stat.h>
@@ -9,9 +10,8 @@
 #include "setup/setupdata.h"
 #include "tools/mksetup/description.h"
 #include "tools/mksetup/names.h"
-#include "tools/mksetup/slices.h"
+#include "tools/mksetup/unpack.h"
 #include "zlibio/hostfile.h"
-#include "zlibio/inflatestream.h"
 
 namespace mksetup {
 
@@ -65,90 +65,6 @@ std::string VersionOf(const TFileItem& f) {
          std::to_string(ls >> 16) + "." + std::to_string(ls & 0xFFFF);
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string DirOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string SlicePath(const std::string& setupFile, int n) {
-  std::string dir = DirOf(setupFile);
-  std::string name = "SETUP." + std::to_string(n);
-  if (Exists(dir + "/" + name)) return dir + "/" + name;
-  std::string sibling = dir + "/../DISK" + std::to_string(n) + "/" + name;
-  if (Exists(sibling)) return sibling;
-  throw Exception("slice file " + name + " not found beside the setup data or in DISK" +
-                  std::to_string(n));
-}
-
-// The compressed stream's zlib bytes, gathered across slice files.
-std::string GatherStream(const std::string& setupFile, const TDumpOptions& options,
-                         const TFileItem& file, const TFileDataItem& place) {
-  std::string zlib;
-  std::string id;
-  if (options.FileDataOffset != 0) {
-    std::string all = ReadHostFile(setupFile);
-    std::int64_t start = options.FileDataOffset + place.StartOffset;
-    if (start < 0 || start + 4 + file.CompressedSize > static_cast<std::int64_t>(all.size()))
-      throw Exception("the stream runs past the end of the file");
-    id = all.substr(start, 4);
-    zlib = all.substr(start + 4, file.CompressedSize);
-  } else {
-    int slice = place.FirstSlice;
-    std::int64_t position = place.StartOffset;
-    std::int64_t left = 4 + static_cast<std::int64_t>(file.CompressedSize);
-    std::string data;
-    while (left > 0) {
-      std::string bytes = ReadHostFile(SlicePath(setupFile, slice));
-      if (bytes.size() < kSliceHeaderSize || bytes.compare(0, 8, kSliceId, 8) != 0)
-        throw Exception("SETUP." + std::to_string(slice) + " is not a data slice file");
-      std::uint32_t size = static_cast<std::uint8_t>(bytes[8]) |
-                           static_cast<std::uint8_t>(bytes[9]) << 8 |
-                           static_cast<std::uint8_t>(bytes[10]) << 16 |
-                           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[11])) << 24;
-      if (size != bytes.size())
-        throw Exception("SETUP." + std::to_string(slice) + " has a wrong size in its header");
-      if (position > static_cast<std::int64_t>(bytes.size()))
-        throw Exception("the stream starts past the end of SETUP." + std::to_string(slice));
-      std::int64_t take = std::min<std::int64_t>(left, bytes.size() - position);
-      data.append(bytes, position, take);
-      left -= take;
-      if (left > 0 && slice == place.LastSlice)
-        throw Exception("the stream runs past its last slice SETUP." + std::to_string(slice));
-      ++slice;
-      position = kSliceHeaderSize;
-    }
-    id = data.substr(0, 4);
-    zlib = data.substr(4);
-  }
-  if (id != std::string(FileDataStreamID, FileDataStreamIDSize))
-    throw Exception("no file data stream ID at the stream's start");
-  return zlib;
-}
-
-struct TMemoryStreams {
-  const std::string* In = nullptr;
-  size_t Read = 0;
-  std::string Out;
-};
-
-std::int32_t ReadMemory(void* buffer, std::int32_t capacity, void* context) {
-  auto* s = static_cast<TMemoryStreams*>(context);
-  size_t n = std::min<size_t>(capacity, s->In->size() - s->Read);
-  std::memcpy(buffer, s->In->data() + s->Read, n);
-  s->Read += n;
-  return static_cast<std::int32_t>(n);
-}
-
-std::int32_t WriteMemory(const void* buffer, std::int32_t count, void* context) {
-  static_cast<TMemoryStreams*>(context)->Out.append(static_cast<const char*>(buffer), count);
-  return count;
-}
-
 template <class T>
 void Heading(std::ostream& out, const char* name, const std::vector<std::unique_ptr<T>>& list,
              std::int32_t count) {
@@ -175,20 +91,6 @@ void PrintText(std::ostream& out, const char* name, const std::string& text) {
 }
 
 }  // namespace
-
-std::string UnpackFile(const std::string& setupFile, const TDumpOptions& options,
-                       const TFileItem& file, const TFileDataItem& place) {
-  std::string zlib = GatherStream(setupFile, options, file, place);
-  TMemoryStreams streams;
-  streams.In = &zlib;
-  std::uint32_t adler = 0;
-  InflateStream(ReadMemory, WriteMemory, &streams, adler);
-  if (static_cast<std::int64_t>(streams.Out.size()) != file.UncompressedSize)
-    throw Exception("unpacks to " + std::to_string(streams.Out.size()) + " bytes, not " +
-                    std::to_string(file.UncompressedSize));
-  if (adler != file.Adler) throw Exception("the contents' Adler-32 does not match");
-  return streams.Out;
-}
 
 bool DumpPackage(const std::string& setupFile, const TDumpOptions& options, std::ostream& out) {
   THostFileSource source(setupFile);
@@ -221,8 +123,8 @@ bool DumpPackage(const std::string& setupFile, const TDumpOptions& options, std:
   for (size_t i = 0; i < data->FileEntries.size(); ++i) {
     const TFileItem& f = *data->FileEntries[i];
     const TFileDataItem& p = *data->FileDataEntries[i];
-    out << "  " << Utf8(f.DestName) << "  " << f.UncompressedSize << " bytes, " << f.CompressedSize
-        << " packed, ";
+    out << "  " << ((f.Flags & fxUninstallProgram) ? "(uninstall program)" : Utf8(f.DestName))
+        << "  " << f.UncompressedSize << " bytes, " << f.CompressedSize << " packed, ";
     if (options.FileDataOffset != 0)
       out << "at " << p.StartOffset << " of the data area";
     else if (p.FirstSlice == p.LastSlice)
@@ -236,7 +138,7 @@ bool DumpPackage(const std::string& setupFile, const TDumpOptions& options, std:
     if (f.Attributes) out << "  " << FlagNames(f.Attributes, kAttributes);
     if (options.CheckFiles) {
       try {
-        UnpackFile(setupFile, options, f, p);
+        UnpackFile({setupFile, options.FileDataOffset}, f, p);
         out << "  [unpacks ok]";
       } catch (const std::exception& e) {
         out << "  [DAMAGED: " << e.what() << "]";
@@ -247,10 +149,13 @@ bool DumpPackage(const std::string& setupFile, const TDumpOptions& options, std:
   }
 
   Heading(out, "icons", data->IconEntries, h.IconCount);
-  for (const auto& c : data->IconEntries)
-    out << "  " << Utf8(c->IconName) << " -> " << Utf8(c->Target) << "  parameters "
-        << Utf8(c->Parameters) << ", in " << Utf8(c->WorkingDir) << ", icon " << Utf8(c->IconFile)
-        << "," << c->IconIndex << "  " << FlagNames(c->Flags, kIconFlags) << "\n";
+  for (const auto& c : data->IconEntries) {
+    out << "  " << Utf8(c->IconName) << " -> " << Utf8(c->Target);
+    if (!c->Parameters.empty()) out << " " << Utf8(c->Parameters);
+    if (!c->WorkingDir.empty()) out << ", in " << Utf8(c->WorkingDir);
+    if (!c->IconFile.empty()) out << ", icon " << Utf8(c->IconFile) << "," << c->IconIndex;
+    out << "  " << FlagNames(c->Flags, kIconFlags) << "\n";
+  }
 
   Heading(out, "ini", data->IniEntries, h.IniCount);
   for (const auto& n : data->IniEntries)

@@ -22,10 +22,4 @@ struct TDumpOptions {
 // says which); raises the readers' exceptions when the setup data itself cannot be read.
 bool DumpPackage(const std::string& setupFile, const TDumpOptions& options, std::ostream& out);
 
-// Unpacks file stream `index` of a package and answers its contents; raises Exception with
-// the reason when a slice is missing or the stream is damaged. Slice files are looked for
-// beside the setup data file and in sibling DISKn folders.
-std::string UnpackFile(const std::string& setupFile, const TDumpOptions& options,
-                       const TFileItem& file, const TFileDataItem& place);
-
 }  // namespace mksetup

@@ -1,3 +1,4 @@
+// Reads the header and the entry lists of a JSON package description into records.
 #include "tools/mksetup/entries.h"
 
 #include "tools/mksetup/description.h"

@@ -1,3 +1,4 @@
+// The names of flag bits, enumeration values and root keys.
 #include "tools/mksetup/names.h"
 
 #include <cstdio>

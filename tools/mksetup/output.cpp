@@ -1,3 +1,4 @@
+// Writes a built package into an output folder, all files or none.
 #include "tools/mksetup/output.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// Builds a whole package in memory: setup data and slices, or one single file.
 #include "tools/mksetup/package.h"
 
 #include "common/exception.h"

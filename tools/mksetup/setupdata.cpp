@@ -1,3 +1,4 @@
+// Encodes a whole setup data file.
 #include "tools/mksetup/setupdata.h"
 
 #include "common/exception.h"

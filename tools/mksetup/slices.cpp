@@ -1,3 +1,4 @@
+// Lays out file data streams into data slice files or a single file's data area.
 #include "tools/mksetup/slices.h"
 
 #include <algorithm>

@@ -179,6 +179,7 @@ TEST(Description, ErrorsNameThePlace) {
       {with(R"("files": [{"text": "x"}])"), "/files/0", "\"DestName\""},
       {with(R"("files": [{"DestName": "a", "source": "missing.bin"}])"), "/files/0/source",
        "cannot read"},
+      {with(R"("files": [{"DestName": "a", "source": "."}])"), "/files/0/source", "not a file"},
       {with(R"("files": [{"DestName": "a", "text": "x", "version": "1.2.3"}])"), "/files/0/version",
        "a.b.c.d"},
       {with(R"("files": [{"DestName": "a", "text": "x", "FileTime": "2023-02-29 00:00:00"}])"),

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include "tools/mksetup/entries.h"
 #include "tools/mksetup/jsonvalues.h"
@@ -18,12 +17,17 @@ namespace mksetup {
 using nlohmann::json;
 
 std::string ReadHostFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    throw Exception("cannot read \"" + path + "\": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw Exception("\"" + path + "\" is not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Exception("cannot read \"" + path + "\": " + std::strerror(errno));
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (in.bad()) throw Exception("cannot read \"" + path + "\"");
-  return data.str();
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  if (in.gcount() != static_cast<std::streamsize>(data.size()) || in.peek() != EOF)
+    throw Exception("cannot read \"" + path + "\": it changed while being read");
+  return data;
 }
 
 win::FILETIME HostFileTime(const std::string& path) {

@@ -106,4 +106,16 @@ TEST(WriteOutput, DiskFoldersAreCreated) {
   EXPECT_FALSE(Exists(dir + "/SETUP.0"));
 }
 
+TEST(WritePackage, BuildsAndWritesInOneCall) {
+  std::string dir = TempFolder("package");
+  mksetup::TPackage package;
+  package.Data.Header.ProductName = "p";
+  package.AddFile(TFileItem{}, std::string(300, 'x'));
+  mksetup::TBuiltPackage built = mksetup::WritePackage(
+      dir, package, {mksetup::TBlockMode::Stored, 100}, mksetup::TLayout::DiskFolders);
+  ASSERT_GE(built.Slices.size(), 3u);
+  EXPECT_EQ(Slurp(dir + "/DISK1/SETUP.0"), built.SetupData);
+  EXPECT_EQ(Slurp(dir + "/DISK3/SETUP.3"), built.Slices[2]);
+}
+
 }  // namespace

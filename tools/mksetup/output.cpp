@@ -133,6 +133,13 @@ void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& item
   }
 }
 
+TBuiltPackage WritePackage(const std::string& outDir, const TPackage& package,
+                           const TBuildOptions& options, TLayout layout) {
+  TBuiltPackage built = BuildPackage(package, options);
+  WriteOutput(outDir, PlanOutput(built, layout));
+  return built;
+}
+
 std::string FindSetupProgram() {
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

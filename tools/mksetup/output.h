@@ -30,6 +30,10 @@ std::string StartFolder(TLayout layout);
 // removed from the folders written. Raises Exception with the reason.
 void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& items);
 
+// Builds the package and writes it in the layout: the one call a test fixture needs.
+TBuiltPackage WritePackage(const std::string& outDir, const TPackage& package,
+                           const TBuildOptions& options, TLayout layout = TLayout::Flat);
+
 // The setup program beside this program (build/bin/setup); raises Exception when missing.
 std::string FindSetupProgram();
 

@@ -1,0 +1,36 @@
+// Making a new machine directory: the profile of a Windows version (machine.json), the
+// drives with the folders that version lays out, WIN.INI, the registry values Windows keeps
+// for those folders, and state/.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace win {
+
+struct MachineOptions {
+  std::string profile = "nt4";  // win95, win98, nt351, nt4, win2000
+  bool admin = true;
+  std::string user;           // default: Administrator (User without admin rights)
+  bool english = false;       // English shell folder names instead of Chinese ones
+  std::vector<Drive> drives;  // added to (or replacing) the profile's A: and C:
+  std::vector<Share> shares;
+};
+
+// The names of the profiles, default first... in the order of the Windows versions.
+const std::vector<std::string>& ProfileNames();
+constexpr const char* kDefaultProfile = "nt4";
+
+// Parses "X:TYPE:HOSTDIR[:LABEL]" (TYPE removable, fixed, cdrom, network, ramdisk; for a
+// network drive HOSTDIR is the share's UNC name \\SERVER\SHARE). A relative host folder is
+// taken from the current directory. Throws std::runtime_error with a readable message.
+Drive ParseDriveOption(const std::string& spec);
+
+// Creates the machine in dir (created when missing). Throws std::runtime_error when dir
+// already holds a machine, the profile is unknown or anything cannot be written.
+std::unique_ptr<Machine> CreateMachine(const std::string& dir, const MachineOptions& options);
+
+}  // namespace win

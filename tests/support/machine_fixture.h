@@ -1,0 +1,57 @@
+// A fresh emulated machine in a temporary folder, current for as long as the object lives
+// (the previous current machine comes back afterwards), and a GoogleTest fixture holding one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/machine_create.h"
+
+namespace testing_support {
+
+class TempMachine {
+ public:
+  explicit TempMachine(const win::MachineOptions& options = win::MachineOptions());
+  ~TempMachine();
+  TempMachine(const TempMachine&) = delete;
+  TempMachine& operator=(const TempMachine&) = delete;
+
+  // The machine directory (a fresh temporary folder, removed at the end).
+  const std::string& Dir() const { return dir_; }
+  win::Machine& Machine() { return win::CurrentMachine(); }
+  // The host path of a Windows path (code page 936) of the machine; fails the test when it
+  // cannot be resolved.
+  std::string Host(const std::string& winPath) const;
+  // Writes or reads a file directly on the host, behind the emulation's back.
+  void WriteHostFile(const std::string& winPath, const std::string& content) const;
+  std::string ReadHostFile(const std::string& winPath) const;
+
+ private:
+  std::string dir_;
+  std::unique_ptr<win::Machine> previous_;
+};
+
+// A scratch host folder outside any machine, removed at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Removes a host folder tree (links are removed, never followed).
+void RemoveHostTree(const std::string& path);
+
+// A test with a fresh default (nt4, administrator) machine.
+class MachineTest : public ::testing::Test {
+ protected:
+  TempMachine machine_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,15 @@
+// The winsim subcommands; each takes the arguments after its name and returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+int RunNewCommand(const Args& args);
+int RunSnapshotCommand(const Args& args);
+int RunLogCommand(const Args& args);
+int RunInsertCommand(const Args& args);
+int RunEjectCommand(const Args& args);
+int RunHoldCommand(const Args& args);
+int RunInfoCommand(const Args& args);

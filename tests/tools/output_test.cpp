@@ -104,6 +104,14 @@ TEST(WriteOutput, DiskFoldersAreCreated) {
   EXPECT_EQ(Slurp(dir + "/DISK1/SETUP.0"), "setup data");
   EXPECT_EQ(Slurp(dir + "/DISK3/SETUP.3"), "three");
   EXPECT_FALSE(Exists(dir + "/SETUP.0"));
+  // A smaller build drops the disks it no longer has; a disk holding other files stays.
+  std::ofstream(dir + "/DISK3/label.txt") << "kept";
+  mksetup::TBuiltPackage one;
+  one.SetupData = "smaller";
+  one.Slices = {"only"};
+  mksetup::WriteOutput(dir, mksetup::PlanOutput(one, mksetup::TLayout::DiskFolders));
+  EXPECT_EQ(Listing(dir),
+            ".\n./DISK1\n./DISK1/SETUP.0\n./DISK1/SETUP.1\n./DISK3\n./DISK3/label.txt\n");
 }
 
 TEST(WritePackage, BuildsAndWritesInOneCall) {

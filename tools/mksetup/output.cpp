@@ -48,6 +48,29 @@ bool IsSetupFileName(const std::string& name) {
   return true;
 }
 
+// True for DISKn (any case), n decimal: the folders of the disk layout.
+bool IsDiskFolderName(const std::string& name) {
+  if (name.size() < 5 || strncasecmp(name.c_str(), "DISK", 4) != 0) return false;
+  for (size_t i = 4; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir))
+    names.push_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
 void WriteTemporary(const std::string& path, const TOutputItem& item) {
   if (!item.LinkTarget.empty()) {
     if (symlink(item.LinkTarget.c_str(), path.c_str()) != 0)
@@ -114,23 +137,32 @@ void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& item
       throw Exception(reason);
     }
   }
-  // Slice files of an earlier, bigger build would only confuse a reader of the folder.
+  // Slice files of an earlier, bigger build would only confuse a reader of the folder; so would
+  // the DISKn folders it had beyond the new last disk.
   std::set<std::string> written(finals.begin(), finals.end());
   std::set<std::string> folders;
-  for (const std::string& f : finals)
+  bool diskLayout = false;
+  for (const std::string& f : finals) {
     folders.insert(DirOf(f));
-  for (const std::string& folder : folders) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) continue;
-    std::vector<std::string> stale;
-    while (dirent* entry = readdir(dir)) {
-      std::string path = folder + "/" + entry->d_name;
-      if (IsSetupFileName(entry->d_name) && !written.count(path)) stale.push_back(path);
-    }
-    closedir(dir);
-    for (const std::string& path : stale)
-      std::remove(path.c_str());
+    diskLayout = diskLayout || IsDiskFolderName(BaseName(DirOf(f)));
   }
+  std::vector<std::string> staleDisks;
+  if (diskLayout) {
+    for (const std::string& name : FolderEntries(outDir)) {
+      std::string path = outDir + "/" + name;
+      if (IsDiskFolderName(name) && !folders.count(path)) {
+        folders.insert(path);
+        staleDisks.push_back(path);
+      }
+    }
+  }
+  for (const std::string& folder : folders)
+    for (const std::string& name : FolderEntries(folder)) {
+      std::string path = folder + "/" + name;
+      if (IsSetupFileName(name) && !written.count(path)) std::remove(path.c_str());
+    }
+  for (const std::string& disk : staleDisks)
+    rmdir(disk.c_str());  // only when now empty
 }
 
 TBuiltPackage WritePackage(const std::string& outDir, const TPackage& package,

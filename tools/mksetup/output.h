@@ -27,7 +27,9 @@ std::string StartFolder(TLayout layout);
 // Writes every item: first to a temporary name beside its place, then renames them all into
 // place; on a failure the temporary files are removed and nothing of the old output is
 // touched. Afterwards, SETUP.n files of earlier builds that the plan does not hold are
-// removed from the folders written. Raises Exception with the reason.
+// removed from the folders written and, in the disk layout, from DISKn folders beyond the
+// last disk (which are removed when that leaves them empty). Raises Exception with the
+// reason.
 void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& items);
 
 // Builds the package and writes it in the layout: the one call a test fixture needs.

@@ -97,8 +97,9 @@ TListBox::TListBox(TControl* parent)
   setFocusPolicy(Qt::StrongFocus);
   itemHeight_ = std::max(13, QFontMetrics(Font().ToQFont()).height());
   // The user's selection raises OnClick; a selection set in code does not.
-  QObject::connect(this, &QListWidget::currentRowChanged, [this](int) {
-    if (!settingIndex_) CallSafely([this] { Click(); });
+  // (Taking the focus makes an item current without selecting it: no click.)
+  QObject::connect(this, &QListWidget::itemSelectionChanged, [this] {
+    if (!settingIndex_ && ItemIndex() >= 0) CallSafely([this] { Click(); });
   });
   show();
 }

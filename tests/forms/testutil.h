@@ -75,6 +75,14 @@ class TTempTranscript {
       if (j["event"] == kind) out.push_back(j);
     return out;
   }
+  // The lines as written (the field order shows).
+  std::vector<std::string> RawLines() const {
+    std::vector<std::string> out;
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+  }
   std::string RawText() const {
     std::ifstream in(path_);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -1,18 +1,26 @@
-#include "platform/shelllink_format.h"
+#include "platform/shelllink.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/codepage.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "platform/shelllink_format.h"
 
 namespace {
 
@@ -165,14 +173,14 @@ TEST(ShellLinkFormat, PublishedSampleLinkToCTestATxt) {
   EXPECT_EQ(U32(link, 0x3C), 1u);
 
   const Layout layout = LayoutOf(link);
-  const Bytes linkInfo = {
-      0x3C, 0,   0,    0,   0x1C, 0,   0,   0,    0x01, 0,    0,    0,  // size, header size,
+  const Bytes linkInfo = {0x3C, 0, 0, 0, 0x1C, 0, 0, 0, 0x01, 0, 0, 0,  // size, header size,
                                                                         // VolumeIDAndLocalBasePath
-      0x1C, 0,   0,    0,   0x2D, 0,   0,   0,    0,    0,    0,    0,    0x3B, 0, 0, 0,  // offsets
-      0x11, 0,   0,    0,   0x03, 0,   0,   0,    0x81, 0x8A, 0x7A, 0x30, 0x10, 0, 0, 0,
-      0,                                                                            // VolumeID
-      'C',  ':', '\\', 't', 'e',  's', 't', '\\', 'a',  '.',  't',  'x',  't',  0,  // LocalBasePath
-      0};                                                                           // suffix
+                          0x1C, 0, 0, 0, 0x2D, 0, 0, 0, 0, 0, 0, 0, 0x3B, 0, 0, 0,  // offsets
+                          0x11, 0, 0, 0, 0x03, 0, 0, 0, 0x81, 0x8A, 0x7A, 0x30, 0x10, 0, 0, 0,
+                          0,  // VolumeID
+                          'C', ':', '\\', 't', 'e', 's', 't', '\\', 'a', '.', 't', 'x', 't',
+                          0,   // LocalBasePath
+                          0};  // suffix
   EXPECT_EQ(Slice(link, layout.linkInfo, linkInfo.size()), linkInfo);
   EXPECT_EQ(StringsOf(link), (std::vector<std::u16string>{u".\\a.txt", u"C:\\test"}));
 
@@ -372,6 +380,303 @@ TEST(ShellLinkFormat, LnkinfoReadsWhatTheEncoderWrites) {
       }
     }
   }
+}
+
+// COM is initialised for the test's scope and uninitialised when it ends.
+class ComScope {
+ public:
+  ComScope() { hr = win::CoInitialize(); }
+  ~ComScope() {
+    if (win::SUCCEEDED(hr)) win::CoUninitialize();
+  }
+  win::HRESULT hr;
+};
+
+win::ComPtr<win::IShellLinkA> NewShellLink() {
+  win::ComPtr<win::IUnknown> object;
+  EXPECT_EQ(win::CoCreateInstance(win::CLSID_ShellLink, nullptr,
+                                  win::CLSCTX_INPROC_SERVER | win::CLSCTX_LOCAL_SERVER,
+                                  win::IID_IUnknown, object.PutVoid()),
+            win::S_OK);
+  win::ComPtr<win::IShellLinkA> link;
+  if (object) {
+    EXPECT_EQ(object.As(win::IID_IShellLinkA, link), win::S_OK);
+  }
+  return link;
+}
+
+TEST(Com, InitialisationNestsPerThread) {
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(win::CoCreateInstance(win::CLSID_ShellLink, nullptr, win::CLSCTX_INPROC_SERVER,
+                                  win::IID_IShellLinkA, &object),
+            win::CO_E_NOTINITIALIZED);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(win::CoInitialize(), win::S_OK);
+  EXPECT_EQ(win::CoInitialize(nullptr), win::S_FALSE);  // already initialised: still success
+  win::CoUninitialize();
+  {
+    win::ComPtr<win::IShellLinkA> link = NewShellLink();
+    EXPECT_TRUE(link);
+  }
+  win::CoUninitialize();
+  EXPECT_EQ(win::CoCreateInstance(win::CLSID_ShellLink, nullptr, win::CLSCTX_INPROC_SERVER,
+                                  win::IID_IShellLinkA, &object),
+            win::CO_E_NOTINITIALIZED);
+}
+
+TEST(Com, CreateInstanceFailures) {
+  ComScope com;
+  const win::CLSID unknown = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+  win::IUnknown* outer = NewShellLink().Get();  // any object as the would-be outer one
+  struct Case {
+    const char* name;
+    const win::CLSID& clsid;
+    win::IUnknown* outer;
+    win::DWORD context;
+    const win::IID& iid;
+    win::HRESULT expected;
+  } cases[] = {
+      {"unknown class", unknown, nullptr, win::CLSCTX_ALL, win::IID_IUnknown,
+       win::REGDB_E_CLASSNOTREG},
+      {"local server only", win::CLSID_ShellLink, nullptr, win::CLSCTX_LOCAL_SERVER,
+       win::IID_IUnknown, win::REGDB_E_CLASSNOTREG},
+      {"aggregation", win::CLSID_ShellLink, outer, win::CLSCTX_ALL, win::IID_IUnknown,
+       win::CLASS_E_NOAGGREGATION},
+      {"unsupported interface", win::CLSID_ShellLink, nullptr, win::CLSCTX_ALL, unknown,
+       win::E_NOINTERFACE},
+  };
+  for (const Case& c : cases) {
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(win::CoCreateInstance(c.clsid, c.outer, c.context, c.iid, &object), c.expected)
+        << c.name;
+    EXPECT_EQ(object, nullptr) << c.name;
+  }
+  EXPECT_EQ(win::CoCreateInstance(win::CLSID_ShellLink, nullptr, win::CLSCTX_ALL, win::IID_IUnknown,
+                                  nullptr),
+            win::E_POINTER);
+}
+
+TEST(Com, InterfacesShareOneCountedObject) {
+  ComScope com;
+  win::ComPtr<win::IShellLinkA> link = NewShellLink();
+  ASSERT_TRUE(link);
+  win::ComPtr<win::IPersistFile> file;
+  ASSERT_EQ(link.As(win::IID_IPersistFile, file), win::S_OK);
+  win::ComPtr<win::IUnknown> fromLink, fromFile;
+  ASSERT_EQ(link.As(win::IID_IUnknown, fromLink), win::S_OK);
+  ASSERT_EQ(file.As(win::IID_IUnknown, fromFile), win::S_OK);
+  EXPECT_EQ(fromLink.Get(), fromFile.Get());  // one identity
+  // Four references are held now: link, file and the two IUnknowns.
+  EXPECT_EQ(link->AddRef(), 5u);
+  EXPECT_EQ(link->Release(), 4u);
+  win::CLSID clsid{};
+  EXPECT_EQ(file->GetClassID(&clsid), win::S_OK);
+  EXPECT_EQ(clsid, win::CLSID_ShellLink);
+  // What one interface sets, the other sees: the object is one.
+  EXPECT_EQ(link->SetDescription("x"), win::S_OK);
+  EXPECT_EQ(file->IsDirty(), win::S_OK);
+}
+
+TEST(ShellLinkObject, SettersAndGetters) {
+  ComScope com;
+  win::ComPtr<win::IShellLinkA> link = NewShellLink();
+  ASSERT_TRUE(link);
+  char buffer[64];
+  EXPECT_EQ(link->GetPath(buffer, sizeof buffer, nullptr, 0), win::S_FALSE);  // no path yet
+  EXPECT_STREQ(buffer, "");
+  int showCmd = 0;
+  EXPECT_EQ(link->GetShowCmd(&showCmd), win::S_OK);
+  EXPECT_EQ(showCmd, win::SW_SHOWNORMAL);
+
+  const std::string chinese = win::Utf8ToAnsi("C:\\程序\\应用.exe");
+  EXPECT_EQ(link->SetPath(chinese.c_str()), win::S_OK);
+  EXPECT_EQ(link->SetArguments(""), win::S_OK);
+  EXPECT_EQ(link->SetWorkingDirectory("C:\\App"), win::S_OK);
+  EXPECT_EQ(link->SetIconLocation("C:\\App\\icons.dll", 5), win::S_OK);
+  EXPECT_EQ(link->SetDescription("App"), win::S_OK);
+  EXPECT_EQ(link->SetShowCmd(win::SW_SHOWMINNOACTIVE), win::S_OK);
+  EXPECT_EQ(link->SetHotkey(0x0641), win::S_OK);
+
+  EXPECT_EQ(link->GetPath(buffer, sizeof buffer, nullptr, 0), win::S_OK);
+  EXPECT_EQ(buffer, chinese);
+  EXPECT_EQ(link->GetArguments(buffer, sizeof buffer), win::S_OK);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(link->GetWorkingDirectory(buffer, sizeof buffer), win::S_OK);
+  EXPECT_STREQ(buffer, "C:\\App");
+  int index = 0;
+  EXPECT_EQ(link->GetIconLocation(buffer, sizeof buffer, &index), win::S_OK);
+  EXPECT_STREQ(buffer, "C:\\App\\icons.dll");
+  EXPECT_EQ(index, 5);
+  EXPECT_EQ(link->GetDescription(buffer, 3), win::S_OK);  // cut to cch - 1 bytes
+  EXPECT_STREQ(buffer, "Ap");
+  EXPECT_EQ(link->GetShowCmd(&showCmd), win::S_OK);
+  EXPECT_EQ(showCmd, win::SW_SHOWMINNOACTIVE);
+  win::WORD hotkey = 0;
+  EXPECT_EQ(link->GetHotkey(&hotkey), win::S_OK);
+  EXPECT_EQ(hotkey, 0x0641);
+
+  // Refused arguments change nothing.
+  EXPECT_EQ(link->GetDescription(buffer, 0), win::E_INVALIDARG);
+  EXPECT_EQ(link->GetDescription(nullptr, 10), win::E_INVALIDARG);
+  EXPECT_EQ(link->SetDescription(nullptr), win::E_INVALIDARG);
+  EXPECT_EQ(link->SetArguments(std::string(70000, 'a').c_str()), win::E_INVALIDARG);
+  EXPECT_EQ(link->GetArguments(buffer, sizeof buffer), win::S_OK);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(link->GetIconLocation(buffer, sizeof buffer, nullptr), win::E_INVALIDARG);
+}
+
+// A machine in a temporary folder with a fixed drive C: and a CD-ROM drive D:.
+class ShellLinkMachine : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::path(testing::TempDir()) /
+            ("shelllink_machine_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    for (const char* dir : {"drives/c/App", "drives/c/Menu", "drives/d", "state"})
+      std::filesystem::create_directories(root_ / dir);
+    std::ofstream(root_ / "machine.json") << R"({
+      "platform": "nt", "version": {"major": 4, "minor": 0},
+      "drives": [
+        {"letter": "C", "type": "fixed", "host": "drives/c", "label": "SYSTEM",
+         "serial": 305419896},
+        {"letter": "D", "type": "cdrom", "host": "drives/d", "label": "CD"}]})";
+    std::ofstream(root_ / "drives/c/App/app.exe") << std::string(1234, 'x');
+    win::SetCurrentMachine(win::Machine::Open(root_.string()));
+  }
+  void TearDown() override {
+    win::SetCurrentMachine(nullptr);
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path Host(const std::string& relative) const { return root_ / relative; }
+
+  // The link of the icon step: target, empty arguments, working directory, icon, name.
+  win::ComPtr<win::IPersistFile> MakeLink(const char* target) {
+    win::ComPtr<win::IShellLinkA> link = NewShellLink();
+    win::ComPtr<win::IPersistFile> file;
+    if (!link) return file;
+    link->SetPath(target);
+    link->SetArguments("");
+    link->SetWorkingDirectory("C:\\App");
+    link->SetIconLocation("C:\\App\\app.exe", 0);
+    link->SetDescription(win::Utf8ToAnsi("示例程序").c_str());
+    EXPECT_EQ(link.As(win::IID_IPersistFile, file), win::S_OK);
+    return file;
+  }
+
+  ComScope com_;
+  std::filesystem::path root_;
+};
+
+TEST_F(ShellLinkMachine, SavesALinkThatLnkinfoReads) {
+  win::ComPtr<win::IPersistFile> file = MakeLink("C:\\App\\app.exe");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->IsDirty(), win::S_OK);
+  const std::u16string name = u"C:\\Menu\\示例程序.lnk";
+  ASSERT_EQ(file->Save(name.c_str(), win::TRUE), win::S_OK);
+  EXPECT_EQ(file->IsDirty(), win::S_FALSE);
+  char16_t* current = nullptr;
+  ASSERT_EQ(file->GetCurFile(&current), win::S_OK);
+  EXPECT_EQ(std::u16string(current), name);
+  win::CoTaskMemFree(current);
+
+  // The ANSI name became a UTF-8 host name.
+  const std::filesystem::path host = Host("drives/c/Menu/示例程序.lnk");
+  ASSERT_TRUE(std::filesystem::exists(host));
+  if (!HaveLnkinfo()) GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
+  const std::map<std::string, std::string> fields = Lnkinfo(host.string());
+  const std::map<std::string, std::string> expected = {
+      {"Local path", "C:\\App\\app.exe"},
+      {"Description", "示例程序"},
+      {"Working directory", "C:\\App"},
+      {"Icon location", "C:\\App\\app.exe"},
+      {"File size", "1234 bytes"},
+      {"Drive type", "Fixed (3)"},
+      {"Drive serial number", "0x12345678"},
+      {"Volume label", "SYSTEM"},
+      {"Shell folder name", "My Computer"},  // the ID list's root and drive items
+      {"Volume name", "C:\\"},
+  };
+  for (const auto& [key, value] : expected) {
+    ASSERT_TRUE(fields.count(key)) << key;
+    EXPECT_EQ(fields.at(key), value) << key;
+  }
+  EXPECT_FALSE(fields.count("Command line arguments"));  // empty arguments store nothing
+}
+
+TEST_F(ShellLinkMachine, GetPathGivesTheTargetsFindDataAndShortForm) {
+  std::filesystem::create_directories(Host("drives/c/Program Files"));
+  std::ofstream(Host("drives/c/Program Files/Long Name Tool.exe")) << "tool";
+  win::ComPtr<win::IShellLinkA> link = NewShellLink();
+  ASSERT_TRUE(link);
+  ASSERT_EQ(link->SetPath("C:\\Program Files\\Long Name Tool.exe"), win::S_OK);
+  char path[win::MAX_PATH];
+  win::WIN32_FIND_DATAA data;
+  ASSERT_EQ(link->GetPath(path, sizeof path, &data, 0), win::S_OK);
+  EXPECT_STREQ(path, "C:\\Program Files\\Long Name Tool.exe");
+  EXPECT_STREQ(data.cFileName, "Long Name Tool.exe");
+  EXPECT_EQ(data.nFileSizeLow, 4u);
+  ASSERT_EQ(link->GetPath(path, sizeof path, nullptr, win::SLGP_SHORTPATH), win::S_OK);
+  char expected[win::MAX_PATH];
+  ASSERT_GT(
+      win::GetShortPathNameA("C:\\Program Files\\Long Name Tool.exe", expected, sizeof expected),
+      0u);
+  EXPECT_STREQ(path, expected);
+  EXPECT_STRNE(path, "C:\\Program Files\\Long Name Tool.exe");
+
+  ASSERT_EQ(link->SetPath("C:\\Later\\tool.exe"), win::S_OK);
+  ASSERT_EQ(link->GetPath(path, sizeof path, &data, win::SLGP_SHORTPATH), win::S_OK);
+  EXPECT_STREQ(path, "C:\\Later\\tool.exe");  // no short form of a missing file
+  EXPECT_STREQ(data.cFileName, "tool.exe");
+  EXPECT_EQ(data.dwFileAttributes, 0u);
+}
+
+TEST_F(ShellLinkMachine, LinkToAMissingTargetStillSaves) {
+  win::ComPtr<win::IPersistFile> file = MakeLink("C:\\Later\\tool.exe");
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->Save(u"C:\\Menu\\later.lnk", win::FALSE), win::S_OK);
+  EXPECT_EQ(file->IsDirty(), win::S_OK);  // saved without remember: still dirty
+  char16_t* current = reinterpret_cast<char16_t*>(1);
+  EXPECT_EQ(file->GetCurFile(&current), win::S_FALSE);
+  EXPECT_EQ(current, nullptr);
+  std::ifstream in(Host("drives/c/Menu/later.lnk"), std::ios::binary);
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 0x4Cu);
+  EXPECT_EQ(Slice(bytes, 0x18, 0x20), Bytes(0x20, 0));  // no attributes, times or size
+}
+
+TEST_F(ShellLinkMachine, FailedSavesReportTheFileErrorAndLeaveNothing) {
+  struct Case {
+    const char16_t* name;
+    win::HRESULT expected;
+    const char* host;
+  } cases[] = {
+      {u"C:\\NoSuchFolder\\x.lnk", win::HRESULT_FROM_WIN32(win::ERROR_PATH_NOT_FOUND),
+       "drives/c/NoSuchFolder"},
+      {u"D:\\x.lnk", win::HRESULT_FROM_WIN32(win::ERROR_ACCESS_DENIED), "drives/d/x.lnk"},
+      {u"Q:\\x.lnk", win::HRESULT_FROM_WIN32(win::ERROR_PATH_NOT_FOUND), "drives/q"},
+  };
+  win::ComPtr<win::IPersistFile> file = MakeLink("C:\\App\\app.exe");
+  ASSERT_TRUE(file);
+  for (const Case& c : cases) {
+    EXPECT_EQ(file->Save(c.name, win::TRUE), c.expected) << c.host;
+    EXPECT_FALSE(std::filesystem::exists(Host(c.host))) << c.host;
+  }
+  EXPECT_EQ(file->IsDirty(), win::S_OK);
+  EXPECT_EQ(file->Save(nullptr, win::TRUE), win::E_INVALIDARG);  // no current file yet
+}
+
+TEST_F(ShellLinkMachine, SavingAgainReplacesTheLink) {
+  win::ComPtr<win::IShellLinkA> link = NewShellLink();
+  ASSERT_TRUE(link);
+  win::ComPtr<win::IPersistFile> file;
+  ASSERT_EQ(link.As(win::IID_IPersistFile, file), win::S_OK);
+  link->SetPath("C:\\App\\app.exe");
+  link->SetDescription(std::string(300, 'd').c_str());
+  ASSERT_EQ(file->Save(u"C:\\Menu\\app.lnk", win::TRUE), win::S_OK);
+  const auto longSize = std::filesystem::file_size(Host("drives/c/Menu/app.lnk"));
+  link->SetDescription("d");
+  ASSERT_EQ(file->Save(nullptr, win::TRUE), win::S_OK);  // to the current file
+  EXPECT_EQ(std::filesystem::file_size(Host("drives/c/Menu/app.lnk")), longSize - 299 * 2);
 }
 
 }  // namespace

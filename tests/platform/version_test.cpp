@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/codepage.h"
 #include "platform/lasterror.h"
+#include "platform/machine.h"
 #include "support/pe_builder.h"
 
 namespace {
@@ -392,6 +396,71 @@ TEST(VersionInfoReference, DebianPeFilesReadAsPefileReadsThem) {
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "libz-mingw-w64 is not installed";
+}
+
+// Files of a machine in a temporary folder (drive C:).
+class VersionMachine : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::path(testing::TempDir()) /
+            ("version_machine_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    for (const char* dir : {"drives/c/App/Folder.dll", "state"})
+      std::filesystem::create_directories(root_ / dir);
+    std::ofstream(root_ / "machine.json") << R"({"platform": "nt",
+      "drives": [{"letter": "C", "type": "fixed", "host": "drives/c"}]})";
+    const PeImage pe = SamplePe(true);
+    std::ofstream(root_ / "drives/c/App/示例.dll", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pe.bytes.data()), pe.bytes.size());
+    std::ofstream(root_ / "drives/c/App/readme.txt") << "not an image";
+    win::SetCurrentMachine(win::Machine::Open(root_.string()));
+  }
+  void TearDown() override {
+    win::SetCurrentMachine(nullptr);
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path root_;
+};
+
+// The way the installer reads a file's version: size, buffer, fill, query the root.
+TEST_F(VersionMachine, ReadsTheVersionOfAFileOnTheMachine) {
+  const std::string name = win::Utf8ToAnsi("c:\\app\\示例.DLL");  // any letter case
+  win::DWORD handle = 77;
+  const win::DWORD size = win::GetFileVersionInfoSizeA(name, &handle);
+  ASSERT_GT(size, 0u);
+  EXPECT_EQ(handle, 0u);
+  std::vector<std::uint8_t> buffer(size);
+  ASSERT_TRUE(win::GetFileVersionInfoA(name, handle, size, buffer.data()));
+  const win::VS_FIXEDFILEINFO* fixed = QueryFixed(buffer);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00030004u);
+  EXPECT_EQ(QueryText(buffer, "\\StringFileInfo\\080403A8\\CompanyName"),
+            win::Utf8ToAnsi("示例公司"));
+}
+
+TEST_F(VersionMachine, FilesWithoutVersionSayWhy) {
+  struct Case {
+    const char* name;
+    win::DWORD error;
+  } cases[] = {
+      {"C:\\App\\missing.dll", win::ERROR_FILE_NOT_FOUND},
+      {"C:\\Nowhere\\x.dll", win::ERROR_PATH_NOT_FOUND},
+      {"C:\\App\\readme.txt", win::ERROR_BAD_EXE_FORMAT},
+      {"C:\\App\\Folder.dll", win::ERROR_ACCESS_DENIED},
+      {"Q:\\x.dll", win::ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    win::SetLastError(kJunkError);
+    win::DWORD handle = 77;
+    EXPECT_EQ(win::GetFileVersionInfoSizeA(c.name, &handle), 0u) << c.name;
+    EXPECT_EQ(win::GetLastError(), c.error) << c.name;
+    EXPECT_EQ(handle, 0u) << c.name;
+    std::vector<std::uint8_t> buffer(256);
+    win::SetLastError(kJunkError);
+    EXPECT_FALSE(win::GetFileVersionInfoA(c.name, 0, 256, buffer.data())) << c.name;
+    EXPECT_EQ(win::GetLastError(), c.error) << c.name;
+  }
 }
 
 }  // namespace

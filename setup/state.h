@@ -50,6 +50,9 @@ struct TSetupState : TSetupData {
   std::string GroupName;   // {groupname}
   bool NoIconsChosen = false;
 
+  // The installation completed and the user left the finished page (exit code 0).
+  bool InstallationCompleted = false;
+
   TRunningWindows RunningWindows() const { return {IsNTPlatform, WindowsVersion}; }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/machine_layout.h"
 #include "platform/machine_seed.h"
+#include "platform/registry.h"
 
 namespace win {
 
@@ -58,6 +59,12 @@ void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void WriteProfile(const std::string& dir, const nlohmann::json& profile) {
+  WriteFile(dir + "/machine.json.new", profile.dump(2) + "\n");
+  if (std::rename((dir + "/machine.json.new").c_str(), (dir + "/machine.json").c_str()) != 0)
+    throw std::runtime_error("cannot write " + dir + "/machine.json");
 }
 
 }  // namespace
@@ -180,14 +187,13 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
     profile["shares"].push_back(
         {{"unc", AnsiToUtf8(s.unc)}, {"host", ours ? s.host.substr(dir.size() + 1) : s.host}});
   }
-  WriteFile(dir + "/machine.json.new", profile.dump(2) + "\n");
-  if (std::rename((dir + "/machine.json.new").c_str(), (dir + "/machine.json").c_str()) != 0)
-    throw std::runtime_error("cannot write " + dir + "/machine.json");
+  WriteProfile(dir, profile);
 
   std::unique_ptr<Machine> machine = Machine::Open(dir);
   // The registry calls work on the current machine: make the new one current meanwhile.
   std::unique_ptr<Machine> previous = ExchangeCurrentMachine(std::move(machine));
   try {
+    RegistrySystemAccess system;  // Windows set up its own registry, whoever the user is
     SeedRegistry(layout);
   } catch (...) {
     ExchangeCurrentMachine(std::move(previous));

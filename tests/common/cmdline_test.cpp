@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "freshmachine.h"
+#include "platform/process.h"
+
 namespace {
 
 std::vector<std::string> SplitAll(const std::string& tail) {
@@ -92,6 +95,49 @@ TEST(NextArgument, AQuotedRunPastTheLimitIsCutAndDoesNotSpill) {
   ASSERT_EQ(args.size(), 2u);
   EXPECT_EQ(args[0], std::string(MaxArgumentLength - 1, 'q') + " ");
   EXPECT_EQ(args[1], "next");
+}
+
+// The process's command line and program file, as the machine reports them.
+class Arguments : public ::testing::Test {
+ protected:
+  void SetLine(const std::string& line) { win::CurrentMachine().Process().commandLine = line; }
+  TFreshMachine machine_{"nt4"};
+};
+
+TEST_F(Arguments, CountAndIndexFollowTheSplitting) {
+  win::CurrentMachine().Process().moduleFileName = "D:\\SETUP.EXE";
+  SetLine("\"C:\\My Setup\\SETUP.EXE\" \"a b\" c\"\"d \"\" e");
+  EXPECT_EQ(CommandTail(), "\"a b\" c\"\"d \"\" e");
+  EXPECT_EQ(ArgumentCount(), 3);
+  const char* expected[] = {"D:\\SETUP.EXE", "a b", "cd", "e", "", ""};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(ArgumentAt(i), expected[i]) << i;
+  EXPECT_EQ(ArgumentAt(-1), "");
+}
+
+TEST_F(Arguments, OptionsWithQuotedPaths) {
+  SetLine("SETUP.EXE /SL \"D:\\My Files\\SETUP.BIN\" 100 $20 /DIR=\"C:\\Program Files\\App\"");
+  EXPECT_EQ(ArgumentCount(), 5);
+  EXPECT_EQ(ArgumentAt(1), "/SL");
+  EXPECT_EQ(ArgumentAt(2), "D:\\My Files\\SETUP.BIN");
+  EXPECT_EQ(ArgumentAt(4), "$20");
+  EXPECT_EQ(ArgumentAt(5), "/DIR=C:\\Program Files\\App");
+}
+
+TEST_F(Arguments, SplittingStopsAtTheFirstEmptyArgument) {
+  SetLine("SETUP.EXE a \"");  // a lone quote at the end yields an empty argument
+  EXPECT_EQ(ArgumentCount(), 1);
+  EXPECT_EQ(ArgumentAt(2), "");
+  SetLine("SETUP.EXE");
+  EXPECT_EQ(ArgumentCount(), 0);
+  EXPECT_EQ(ArgumentAt(1), "");
+}
+
+TEST_F(Arguments, TheProgramFileComesFromTheModuleName) {
+  std::string longName = "C:\\" + std::string(300, 'p') + ".EXE";
+  win::CurrentMachine().Process().moduleFileName = longName;
+  // The 260-byte buffer gets what fits.
+  EXPECT_EQ(ArgumentAt(0), longName.substr(0, win::MAX_PATH - 1));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "common/fileattr.h"
+
+#include "common/pathstr.h"
+#include "platform/files.h"
+
+using namespace win;
+
+namespace {
+
+// Sets the process error mode for the guard's lifetime and puts the previous one back.
+class TErrorModeGuard {
+ public:
+  explicit TErrorModeGuard(UINT mode) : previous_(SetErrorMode(mode)) {}
+  TErrorModeGuard(const TErrorModeGuard&) = delete;
+  TErrorModeGuard& operator=(const TErrorModeGuard&) = delete;
+  ~TErrorModeGuard() { SetErrorMode(previous_); }
+
+ private:
+  UINT previous_;
+};
+
+}  // namespace
+
+std::uint32_t QueryPathAttributes(const std::string& path) {
+  std::size_t n = path.size();
+  bool driveRoot = n >= 2 && path[n - 2] == ':' && path[n - 1] == '\\';
+  std::string name = driveRoot ? path : StripPathSep(path);
+  TErrorModeGuard mode(SEM_FAILCRITICALERRORS);
+  return GetFileAttributesA(name);
+}
+
+bool IsExistingDir(const std::string& path) {
+  auto attributes = static_cast<std::int32_t>(QueryPathAttributes(path));
+  return attributes >= 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsExistingPath(const std::string& path) {
+  return static_cast<std::int32_t>(QueryPathAttributes(path)) >= 0;
+}

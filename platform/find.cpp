@@ -86,6 +86,11 @@ HANDLE FindFirstFileA(const std::string& fileName, WIN32_FIND_DATAA* findFileDat
     if (!IsValidComponent(e.name)) continue;  // a host name Windows could not hold
     if (!MatchPattern(pattern, e.name) && !(!e.alias.empty() && MatchPattern(pattern, e.alias)))
       continue;
+    struct stat link;
+    if (::lstat((dir.host + "/" + e.hostName).c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      ResolvedPath target;  // a link leading out of the drive is not shown
+      if (!ResolvePathEx(dir.full.Text() + "\\" + e.name, target)) continue;
+    }
     ResolvedPath r = dir;
     r.full.parts.push_back(e.name);
     r.hostParent = dir.host;

@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/find.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
@@ -158,6 +159,18 @@ TEST_F(PathsTest, HostilePathsStayInsideTheMachine) {
   EXPECT_FALSE(win::CreateDirectoryA("C:\\dangling", nullptr));
   // A link that stays inside its drive works.
   EXPECT_NE(win::ResolvePath("C:\\inside\\Sub"), "");
+  // A search does not show links that lead out, nor anything behind them.
+  win::WIN32_FIND_DATAA data;
+  win::HANDLE search = win::FindFirstFileA("C:\\*", &data);
+  ASSERT_NE(search, win::INVALID_HANDLE_VALUE);
+  std::string names;
+  do
+    names += std::string(data.cFileName) + "|";
+  while (win::FindNextFileA(search, &data));
+  win::FindClose(search);
+  EXPECT_EQ(names.find("escape"), std::string::npos) << names;
+  EXPECT_EQ(names.find("secret"), std::string::npos) << names;
+  EXPECT_NE(names.find("inside|"), std::string::npos) << names;
 }
 
 TEST_F(PathsTest, ShortPathNames) {

@@ -6,11 +6,7 @@
 #include <vector>
 
 #include "tools/winsim/commands.h"
-
-#if __has_include("tools/winsim/reg_command.h")
 #include "tools/winsim/reg_command.h"
-#define WINSIM_HAS_REG 1
-#endif
 
 namespace {
 
@@ -40,9 +36,7 @@ void Usage(std::ostream& out) {
   out << "usage: winsim COMMAND ARGS...\n\ncommands:\n";
   for (const auto& c : kCommands)
     out << "  " << c.summary << "\n";
-#ifdef WINSIM_HAS_REG
   out << "  reg ...                          registry commands (winsim reg --help)\n";
-#endif
   out << "\nA machine is a directory; see docs/machine.md.\n";
 }
 
@@ -57,9 +51,7 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   Args args(argv + 2, argv + argc);
   try {
-#ifdef WINSIM_HAS_REG
     if (name == "reg") return RunRegCommand(args);
-#endif
     for (const auto& c : kCommands) {
       if (name != c.name) continue;
       if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {

@@ -1,0 +1,53 @@
+// Install support functions shared by start-up, the installation, the finishing actions and
+// the undo replay: unique names, replacement at restart, directory trees, version and time
+// of files, shared file counts and starting programs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/version.h"
+#include "platform/wintypes.h"
+
+// Five base-32 digits ("0"-"9", "A"-"V"), most significant first, of the low 25 bits of n.
+std::string EncodeBase32(std::uint32_t n);
+
+// A full path dir\qz-XXXXX<extension> of which nothing exists yet. The search starts after a
+// random value and tries all 2^25 names before it raises Exception
+// "无法在目的目录建立文件，因为它包含了太多的文件".
+std::string MakeUniqueFileName(const std::string& dir, const std::string& extension);
+
+// The directory part of a path: everything up to and including the last "\" or ":".
+std::string ExtractFilePath(const std::string& path);
+
+// Called by DeleteDirTree to remove one directory; returns whether it was removed.
+using TDirRemover = bool (*)(const std::string& dir, void* argument);
+
+// Deletes files and (with deleteSubdirs) subdirectories of a directory (isDir) or of a file
+// pattern (!isDir, wildcards allowed), clearing read-only attributes first; with isDir the
+// directory itself is removed at the end, through remover when one is given. True when
+// every directory removal succeeded; failed file deletions do not count. Never raises for
+// file-system failures.
+bool DeleteDirTree(const std::string& path, bool isDir, bool deleteFiles, bool deleteSubdirs,
+                   TDirRemover remover = nullptr, void* argument = nullptr);
+
+// The fixed version information of a file; false when it has none.
+bool ReadFileVersion(const std::string& fileName, win::VS_FIXEDFILEINFO& info);
+
+// The last-write time (UTC) of an existing file (not a directory); false with time 0
+// otherwise.
+bool ReadFileWriteTime(const std::string& fileName, std::uint64_t& time);
+
+// The key under HKEY_LOCAL_MACHINE holding one reference count per shared file.
+extern const char* const kSharedDllsKey;
+
+// Counts one more user of a shared file. A file that existed before without a count is
+// taken as used once already. Raises Exception "打开注册表键 ... 出错" when the key cannot
+// be opened or created.
+void AddSharedFileRef(const std::string& fileName, bool existedBefore);
+
+// Counts one user less; deletes the value and returns true when no user is left. A missing
+// value returns false and changes nothing; a count that cannot be read counts as 2, so the
+// file is never released by mistake.
+bool ReleaseSharedFileRef(const std::string& fileName);

@@ -172,6 +172,22 @@ TEST_F(FormTest, ShownAndHiddenFormsGoToTheTranscript) {
   EXPECT_EQ(events[1]["visible"], false);
 }
 
+// The main window starts the program's steps on its first activation; the offscreen
+// platform activates a window that is shown, as a window manager does.
+TEST_F(FormTest, ShowingAFormActivatesIt) {
+  auto* form = new TTestForm(nullptr);
+  int activations = 0, shows = 0;
+  form->OnActivate = [&](TObject*) { ++activations; };
+  form->OnShow = [&](TObject*) { ++shows; };
+  form->Show();
+  EXPECT_EQ(shows, 1);
+  formstest::ProcessUntil([&] { return activations > 0; }, 500);
+  EXPECT_EQ(activations, 1);
+  EXPECT_TRUE(form->Active());
+  EXPECT_EQ(Application->ActiveForm(), form);
+  form->Free();
+}
+
 TEST_F(FormTest, StayOnTopMovesInAndOutOfTheTopmostBand) {
   auto* form = new TTestForm(nullptr);
   form->SetFormStyle(fsStayOnTop);

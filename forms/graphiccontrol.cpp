@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "forms/application.h"
+
 namespace forms {
 
 TGraphicControl::TGraphicControl(TControl* parent) : QWidget(ParentWidget(parent)), TControl(this) {
@@ -18,12 +20,8 @@ void TGraphicControl::paintEvent(QPaintEvent*) {
   canvas_.Font = Font();
   canvas_.Brush = TBrush{Color(), bsSolid};
   canvas_.Pen = TPen{};
-  try {
-    Paint();
-  } catch (...) {
-    canvas_.SetPainter(nullptr);
-    throw;
-  }
+  // Painting never lets an exception into Qt: it is shown as the message loop would.
+  CallSafely([this] { Paint(); });
   canvas_.SetPainter(nullptr);
 }
 

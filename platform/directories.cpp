@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/faults.h"
 #include "platform/fileobject.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
@@ -27,6 +28,7 @@ bool Within(const std::string& path, const std::string& folder) {
 }  // namespace
 
 BOOL CreateDirectoryA(const std::string& pathName, void* /*securityAttributes*/) {
+  if (FaultHits(FaultPoint::CreateDirectory)) return FALSE;
   ResolvedPath r;
   if (!ResolvePathEx(pathName, r)) return FALSE;
   if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
@@ -42,6 +44,7 @@ BOOL CreateDirectoryA(const std::string& pathName, void* /*securityAttributes*/)
 }
 
 BOOL RemoveDirectoryA(const std::string& pathName) {
+  if (FaultHits(FaultPoint::RemoveDirectory)) return FALSE;
   ResolvedPath r;
   if (!ResolvePathEx(pathName, r)) return FALSE;
   if (!r.exists) return Fail(ERROR_FILE_NOT_FOUND);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/faults.h"
 #include "platform/fileobject.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
@@ -28,6 +29,7 @@ DWORD GetFileAttributesA(const std::string& fileName) {
 }
 
 BOOL SetFileAttributesA(const std::string& fileName, DWORD attributes) {
+  if (FaultHits(FaultPoint::SetFileAttributes)) return FALSE;
   ResolvedPath r;
   if (!ResolvePathEx(fileName, r)) return FALSE;
   if (!r.exists) return Fail(ERROR_FILE_NOT_FOUND);
@@ -56,6 +58,7 @@ BOOL GetFileTime(HANDLE file, FILETIME* creationTime, FILETIME* lastAccessTime,
 
 BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* lastAccessTime,
                  const FILETIME* lastWriteTime) {
+  if (FaultHits(FaultPoint::SetFileTime)) return FALSE;
   auto f = LookupHandleAs<FileObject>(file);
   if (!f) return Fail(ERROR_INVALID_HANDLE);
   if (!(f->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/faults.h"
 #include "platform/fileobject.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
@@ -68,6 +69,7 @@ bool CopyHostFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 BOOL DeleteFileA(const std::string& fileName) {
+  if (FaultHits(FaultPoint::DeleteFile)) return FALSE;
   ResolvedPath r;
   if (!ResolvePathEx(fileName, r)) return FALSE;
   if (!r.exists) return Fail(ERROR_FILE_NOT_FOUND);
@@ -96,6 +98,7 @@ BOOL DeleteFileA(const std::string& fileName) {
 }
 
 BOOL MoveFileNow(const std::string& existingFileName, const std::string& newFileName, DWORD flags) {
+  if (FaultHits(FaultPoint::MoveFile)) return FALSE;
   if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_INVALID_PARAMETER);
   ResolvedPath src, dst;
   if (!ResolvePathEx(existingFileName, src)) return FALSE;
@@ -153,6 +156,7 @@ BOOL MoveFileA(const std::string& existingFileName, const std::string& newFileNa
 
 BOOL CopyFileA(const std::string& existingFileName, const std::string& newFileName,
                BOOL failIfExists) {
+  if (FaultHits(FaultPoint::CopyFile)) return FALSE;
   DWORD attributes = GetFileAttributesA(existingFileName);
   if (attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(ERROR_ACCESS_DENIED);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/faults.h"
 #include "platform/fileobject.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
@@ -35,6 +36,7 @@ std::shared_ptr<FileObject> FileOf(HANDLE h) {
 HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
                    void* /*securityAttributes*/, DWORD disposition, DWORD flags,
                    HANDLE /*templateFile*/) {
+  if (FaultHits(FaultPoint::CreateFile)) return INVALID_HANDLE_VALUE;
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
     return FailHandle(ERROR_INVALID_PARAMETER);
   ResolvedPath r;
@@ -109,6 +111,7 @@ HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD share
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* bytesRead, void* /*overlapped*/) {
   if (bytesRead) *bytesRead = 0;
+  if (FaultHits(FaultPoint::ReadFile)) return FALSE;
   auto f = FileOf(file);
   if (!f) return FALSE;
   if (!(f->access & GENERIC_READ) || f->isDirectory) return Fail(ERROR_ACCESS_DENIED);
@@ -127,6 +130,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* bytesRead, void* /
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* bytesWritten,
                void* /*overlapped*/) {
   if (bytesWritten) *bytesWritten = 0;
+  if (FaultHits(FaultPoint::WriteFile)) return FALSE;
   auto f = FileOf(file);
   if (!f) return FALSE;
   if (!(f->access & GENERIC_WRITE) || f->isDirectory) return Fail(ERROR_ACCESS_DENIED);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/faults.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -438,6 +439,30 @@ TEST(FilesOnMedia, CdRomAndWriteProtectedDrivesRefuseWriting) {
   EXPECT_EQ(win::GetLastError(), win::ERROR_WRITE_PROTECT);
   EXPECT_FALSE(win::CreateDirectoryA("E:\\dir", nullptr));
   EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FilesTest, InjectedFaultsFailTheChosenCall) {
+  win::InjectFault(win::FaultPoint::WriteFile, 2, win::ERROR_DISK_FULL);
+  HANDLE h = Open("C:\\f.txt", win::GENERIC_WRITE, 0, win::CREATE_NEW);
+  DWORD n = 0;
+  EXPECT_TRUE(win::WriteFile(h, "a", 1, &n, nullptr));
+  win::SetLastError(0);
+  EXPECT_FALSE(win::WriteFile(h, "b", 1, &n, nullptr));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_DISK_FULL);
+  EXPECT_EQ(n, 0u);
+  EXPECT_TRUE(win::WriteFile(h, "c", 1, &n, nullptr));
+  win::CloseHandle(h);
+  EXPECT_EQ(Read("C:\\f.txt"), "ac");
+  win::InjectFaults("DeleteFile:1:32,CreateDirectory:1:5");
+  EXPECT_FALSE(win::DeleteFileA("C:\\f.txt"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(win::CreateDirectoryA("C:\\d", nullptr));
+  EXPECT_TRUE(win::CreateDirectoryA("C:\\d", nullptr));
+  win::InjectFault(win::FaultPoint::MoveFile, 1, win::ERROR_ACCESS_DENIED);
+  win::ClearFaults();
+  EXPECT_TRUE(win::MoveFileA("C:\\f.txt", "C:\\g.txt"));
+  EXPECT_THROW(win::InjectFaults("WriteFile:0:5"), std::runtime_error);
+  EXPECT_THROW(win::InjectFaults("Nothing:1:5"), std::runtime_error);
 }
 
 }  // namespace

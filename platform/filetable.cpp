@@ -100,6 +100,7 @@ FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
   sqlite3_busy_timeout(db_, 30000);
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA synchronous=NORMAL");
+  Exec("PRAGMA case_sensitive_like=ON");  // host paths differ by case: prefixes must too
   Exec(
       "CREATE TABLE IF NOT EXISTS attributes(path TEXT PRIMARY KEY, attributes INTEGER, "
       "creation INTEGER);"

@@ -8,6 +8,7 @@
 #include "common/regfunc.h"
 #include "common/regkey.h"
 #include "install/instfunc.h"
+#include "install/messages.h"
 
 const char* const kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
@@ -20,7 +21,8 @@ win::HKEY OpenSharedDllsKey() {
   if (win::RegCreateKeyExA(win::HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, nullptr,
                            win::REG_OPTION_NON_VOLATILE, win::KEY_QUERY_VALUE | win::KEY_SET_VALUE,
                            nullptr, &key, &disposition) != win::ERROR_SUCCESS)
-    throw Exception(std::string("打开注册表键 HKEY_LOCAL_MACHINE\\") + kSharedDllsKey + " 出错");
+    throw Exception(FormatInstallMessage(msgRegOpenKeyError,
+                                         std::string("HKEY_LOCAL_MACHINE\\") + kSharedDllsKey));
   return key;
 }
 

@@ -5,6 +5,7 @@
 #include "common/fileattr.h"
 #include "common/pathstr.h"
 #include "install/instfunc.h"
+#include "install/messages.h"
 
 namespace {
 constexpr std::uint32_t kNameCount = 1u << 25;
@@ -27,7 +28,7 @@ std::string MakeUniqueFileName(const std::string& dir, const std::string& extens
   std::uint32_t i = start;
   for (;;) {
     i = (i + 1) & (kNameCount - 1);
-    if (i == start) throw Exception("无法在目的目录建立文件，因为它包含了太多的文件");
+    if (i == start) throw Exception(InstallMessage(msgTooManyFilesInDir));
     std::string name = base + "qz-" + EncodeBase32(i) + extension;
     if (!IsExistingPath(name)) return name;
   }

@@ -4,10 +4,14 @@
 #include "common/exception.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
+#include "platform/codepage.h"
 
 namespace {
 
-const char* const kInternalErrorC100 = "内部错误 C100";
+// The one error of the expansion, in code page 936.
+std::string InternalErrorC100() {
+  return win::Utf8ToAnsi("内部错误 C100");
+}
 
 // The shell-folder constants: the user row, then the common row. The first match wins, so
 // "sendto" and "fonts" always take the user folders.
@@ -40,7 +44,7 @@ bool ConstantValue(const TSetupState& state, const std::string& name, std::strin
     value = state.GroupName;
     joins = false;
   } else if (name == "group") {
-    if (state.CommonShellFolders[2].empty()) throw Exception(kInternalErrorC100);
+    if (state.CommonShellFolders[2].empty()) throw Exception(InternalErrorC100());
     value = AppendPathSep(state.CommonShellFolders[2]) + state.GroupName;
   } else if (name == "\\") {
     value = "\\";
@@ -54,7 +58,7 @@ bool ConstantValue(const TSetupState& state, const std::string& name, std::strin
         if (name != kShellFolderNames[row][i]) continue;
         value = folders[i];
         if (value.empty()) {
-          if (name != "fonts") throw Exception(kInternalErrorC100);
+          if (name != "fonts") throw Exception(InternalErrorC100());
           value = state.FontsDir;
         }
         return true;

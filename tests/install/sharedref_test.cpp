@@ -4,6 +4,7 @@
 #include "common/exception.h"
 #include "common/regkey.h"
 #include "install/instfunc.h"
+#include "platform/codepage.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -124,8 +125,8 @@ TEST(SharedRefRights, KeyThatCannotBeOpenedRaises) {
     // Without rights, the key of a fresh NT 4.0 machine exists but cannot be opened for set.
     FAIL() << "no error";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              std::string("打开注册表键 HKEY_LOCAL_MACHINE\\") + kSharedDllsKey + " 出错");
+    EXPECT_EQ(e.Message(), win::Utf8ToAnsi("打开注册表键 HKEY_LOCAL_MACHINE\\") + kSharedDllsKey +
+                               win::Utf8ToAnsi(" 出错"));
   }
   EXPECT_THROW(ReleaseSharedFileRef(kFile), Exception);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/exception.h"
+#include "platform/codepage.h"
 #include "platform/sysinfo.h"
 #include "setup/dirconst.h"
 #include "support/machine_fixture.h"
@@ -121,7 +122,7 @@ TEST_F(ExpandConstantsTest, EmptyShellFoldersRaiseInternalErrorExceptFonts) {
       ExpandConstants(s, text);
       ADD_FAILURE() << "no error for " << text;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "内部错误 C100") << text;
+      EXPECT_EQ(e.Message(), win::Utf8ToAnsi("内部错误 C100")) << text;
     }
   }
 }

@@ -1,0 +1,35 @@
+// The table of the install support texts and their conversion to code page 936.
+#include "install/messages.h"
+
+#include <array>
+
+#include "common/pathstr.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr std::array<const char*, installMessageCount> kTexts = {
+    "无法在目的目录建立文件，因为它包含了太多的文件",
+    "打开注册表键 %s 出错",
+    "%s 失败。代码 %d",
+};
+
+}  // namespace
+
+const std::string& InstallMessage(TInstallMessage id) {
+  static const std::array<std::string, installMessageCount> converted = [] {
+    std::array<std::string, installMessageCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      texts[i] = win::Utf8ToAnsi(kTexts[i]);
+    return texts;
+  }();
+  return converted[id];
+}
+
+std::string FormatInstallMessage(TInstallMessage id, const std::string& s, long d) {
+  std::string text = InstallMessage(id);
+  ReplaceAllText(text, "%d", std::to_string(d));
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, s);
+  return text;
+}

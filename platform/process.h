@@ -19,6 +19,7 @@ struct ProcessState {
   UINT errorMode = 0;
   std::string commandLine;
   std::string moduleFileName;
+  bool shutdownPrivilegeEnabled = false;  // in the process token (AdjustTokenPrivileges)
 };
 
 }  // namespace win

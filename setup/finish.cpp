@@ -1,0 +1,69 @@
+// FinishUp and RestartWindows.
+#include "setup/finish.h"
+
+#include "common/platformfunc.h"
+#include "forms/messagebox.h"
+#include "install/instfunc.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/lasterror.h"
+#include "platform/restart.h"
+#include "platform/sysinfo.h"
+
+namespace {
+
+void ShowRestartWarning() {
+  forms::MessageBoxA(nullptr, win::Utf8ToAnsi("安装程序无法重新启动您的计算机。请您自行重新启动。"),
+                     win::Utf8ToAnsi("错误"), forms::MB_ICONWARNING);
+}
+
+// Enables the shutdown privilege of the process token (Windows NT).
+bool EnableShutdownPrivilege() {
+  win::HANDLE token = 0;
+  if (!win::OpenProcessToken(win::GetCurrentProcess(),
+                             win::TOKEN_ADJUST_PRIVILEGES | win::TOKEN_QUERY, &token))
+    return false;
+  win::TOKEN_PRIVILEGES privileges;
+  bool ok = win::LookupPrivilegeValueA(nullptr, win::SE_SHUTDOWN_NAME,
+                                       &privileges.Privileges[0].Luid) != 0;
+  if (ok) {
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = win::SE_PRIVILEGE_ENABLED;
+    win::AdjustTokenPrivileges(token, false, &privileges, 0, nullptr, nullptr);
+    ok = win::GetLastError() == win::ERROR_SUCCESS;
+  }
+  win::CloseHandle(token);
+  return ok;
+}
+
+}  // namespace
+
+bool RestartWindows() {
+  if (RunningOnNT() && !EnableShutdownPrivilege()) {
+    ShowRestartWarning();
+    return false;
+  }
+  if (!win::ExitWindowsEx(win::EWX_REBOOT, 0)) {
+    ShowRestartWarning();
+    return false;
+  }
+  return true;
+}
+
+void FinishUp(TSetupState& state) {
+  for (const std::string& file : state.DeleteAtEndFiles)
+    win::DeleteFileA(file);
+  state.DeleteAtEndFiles.clear();
+  for (const std::string& dir : state.RemoveAtEndDirs)
+    win::RemoveDirectoryA(dir);
+  state.RemoveAtEndDirs.clear();
+  if (!state.TempDir.empty()) {
+    DeleteDirTree(state.TempDir, true, true, true);
+    state.TempDir.clear();
+  }
+  if (state.RestartChosen) RestartWindows();
+}
+
+void FinishUp() {
+  FinishUp(SetupState());
+}

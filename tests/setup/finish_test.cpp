@@ -1,0 +1,101 @@
+// The end of the program: files and directories left for the end, the temporary directory
+// and the restart of Windows with and without the shutdown privilege.
+#include "setup/finish.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../forms/testutil.h"
+#include "common/platformfunc.h"
+#include "forms/automation.h"
+#include "platform/codepage.h"
+#include "platform/fileconst.h"
+#include "platform/files.h"
+#include "platform/restart.h"
+#include "setup/discovery.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+using testing_support::TempMachine;
+
+bool Exists(const std::string& path) {
+  return win::GetFileAttributesA(path) != win::INVALID_FILE_ATTRIBUTES;
+}
+
+class FinishUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureTestApplication(); }
+  void TearDown() override { forms::StopAutomation(); }
+};
+
+TEST_F(FinishUpTest, DeletesWhatWasLeftAndTheTemporaryDirectory) {
+  TempMachine machine;
+  InitNewShellFlag();
+  TSetupState state;
+  DiscoverDirectories(state);
+  const std::string temp = state.TempDir;
+  ASSERT_TRUE(win::CreateDirectoryA(temp + "\\sub", nullptr));
+  machine.WriteHostFile(temp + "\\sub\\x.dll", "x");
+  ASSERT_TRUE(win::SetFileAttributesA(temp + "\\sub\\x.dll", win::FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\Empty", nullptr));
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\Full", nullptr));
+  machine.WriteHostFile("C:\\Full\\keep.txt", "k");
+  machine.WriteHostFile("C:\\old.txt", "o");
+  state.DeleteAtEndFiles = {"C:\\old.txt", "C:\\missing.txt"};
+  state.RemoveAtEndDirs = {"C:\\Empty", "C:\\Full"};
+
+  FinishUp(state);
+  EXPECT_FALSE(Exists(temp));
+  EXPECT_FALSE(Exists("C:\\old.txt"));
+  EXPECT_FALSE(Exists("C:\\Empty"));
+  EXPECT_TRUE(Exists("C:\\Full\\keep.txt"));  // only empty directories go
+  EXPECT_TRUE(state.TempDir.empty());
+  EXPECT_TRUE(state.DeleteAtEndFiles.empty());
+  EXPECT_TRUE(state.RemoveAtEndDirs.empty());
+  EXPECT_FALSE(win::RestartRequested());
+  FinishUp(state);  // a second run finds nothing to do
+}
+
+TEST_F(FinishUpTest, RestartIsRequestedWhenChosen) {
+  for (const char* profile : {"win95", "nt4"}) {
+    win::MachineOptions options;
+    options.profile = profile;
+    TempMachine machine(options);
+    InitNewShellFlag();
+    TSetupState state;
+    state.RestartChosen = true;
+    formstest::TTempTranscript transcript;
+    forms::StartAutomation("");
+    FinishUp(state);
+    forms::StopAutomation();
+    EXPECT_TRUE(win::RestartRequested()) << profile;
+    EXPECT_TRUE(transcript.Events("messagebox").empty()) << profile;
+  }
+}
+
+TEST_F(FinishUpTest, NoShutdownPrivilegeShowsTheRestartWarning) {
+  TempMachine machine;
+  {
+    const std::string path = machine.Dir() + "/machine.json";
+    nlohmann::json json;
+    std::ifstream(path) >> json;
+    json["shutdownPrivilege"] = false;
+    std::ofstream(path) << json.dump(2);
+    win::SetCurrentMachine(nullptr);
+    win::SetCurrentMachine(win::Machine::Open(machine.Dir()));
+  }
+  InitNewShellFlag();
+  formstest::TTempTranscript transcript;
+  forms::StartAutomation("");
+  EXPECT_FALSE(RestartWindows());
+  forms::StopAutomation();
+  EXPECT_FALSE(win::RestartRequested());
+  auto boxes = transcript.Events("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]["text"], "安装程序无法重新启动您的计算机。请您自行重新启动。");
+  EXPECT_EQ(boxes[0]["caption"], "错误");
+}
+
+}  // namespace

@@ -18,6 +18,12 @@ std::string EncodeBase32(std::uint32_t n);
 // "无法在目的目录建立文件，因为它包含了太多的文件".
 std::string MakeUniqueFileName(const std::string& dir, const std::string& extension);
 
+// Replaces destFile by tempFile at the next start of Windows, or deletes tempFile then when
+// destFile is empty: MoveFileExA on Windows NT (Exception "MoveFileEx 失败。代码 n" on
+// failure), an entry in the [rename] section of WININIT.INI otherwise (EInOutError on file
+// errors, leaving the old WININIT.INI untouched and no scratch file behind).
+void ScheduleReplaceAtRestart(const std::string& tempFile, const std::string& destFile);
+
 // The directory part of a path: everything up to and including the last "\" or ":".
 std::string ExtractFilePath(const std::string& path);
 

@@ -299,7 +299,8 @@ for info in pe.FileInfo[0]:
 
 // Runs pefile on a host file; the output lines, or nothing when pefile cannot read it.
 std::vector<std::string> PefileReport(const std::string& path) {
-  const std::string script = testing::TempDir() + "/pefile_report.py";
+  const std::string script =
+      testing::TempDir() + "/pefile_report_" + std::to_string(::getpid()) + ".py";
   std::ofstream(script) << kPefileScript;
   const std::string command = "/usr/bin/python3 " + script + " '" + path + "' 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -311,6 +312,8 @@ std::vector<std::string> PefileReport(const std::string& path) {
     if (!line.empty() && line.back() == '\n') line.pop_back();
     lines.push_back(line);
   }
+  pipe.reset();
+  std::remove(script.c_str());
   return lines;
 }
 
@@ -366,7 +369,7 @@ TEST(VersionInfoReference, BuiltImagesReadAsPefileReadsThem) {
   if (!HavePefile()) GTEST_SKIP() << "python3-pefile is not installed";
   for (bool pe32Plus : {false, true}) {
     const PeImage pe = SamplePe(pe32Plus);
-    const std::string path = testing::TempDir() + "/built.dll";
+    const std::string path = testing::TempDir() + "/built_" + std::to_string(::getpid()) + ".dll";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(pe.bytes.data()), pe.bytes.size());
     const std::vector<std::string> expected = PefileReport(path);

@@ -1,6 +1,10 @@
 // The built-in pictures: every resource the program loads is there, at its size, 16 colours.
 #include "resources/embedded.h"
 
+#include "forms/bitmap.h"
+#include "forms/resources.h"
+#include "resources/registration.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -121,6 +125,19 @@ TEST(EmbeddedPictures, ApplicationIconHoldsLargeAndSmallSixteenColourImages) {
     ASSERT_LE(offset + bytes, ico.size());
     EXPECT_EQ(U32(ico, offset + 8), static_cast<std::uint32_t>(2 * size));  // XOR and AND
     EXPECT_EQ(U16(ico, offset + 14), 4);
+  }
+}
+
+TEST(EmbeddedPictures, RegisteredPicturesLoadIntoBitmapsByName) {
+  resources::RegisterBitmapResources();
+  resources::RegisterBitmapResources();
+  for (const auto& c : kPictures) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(forms::FindBitmapResource(c.name), resources::FindBitmapResource(c.name));
+    forms::TBitmap bitmap;
+    bitmap.LoadFromResourceName(c.name);
+    EXPECT_EQ(bitmap.Width(), c.width);
+    EXPECT_EQ(bitmap.Height(), c.height);
   }
 }
 

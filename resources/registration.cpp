@@ -1,0 +1,13 @@
+// Registration of the built-in bitmaps with the form library.
+#include "resources/registration.h"
+
+#include "forms/resources.h"
+#include "resources/embedded.h"
+
+namespace resources {
+
+void RegisterBitmapResources() {
+  forms::SetBitmapResourceFinder(&FindBitmapResource);
+}
+
+}  // namespace resources

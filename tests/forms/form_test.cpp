@@ -87,12 +87,19 @@ TEST_F(FormTest, ShowModalEndsWithTheButtonsModalResultUnlessCloseQueryRefuses) 
   form->CancelButton->SetModalResult(mrCancel);
   int queries = 0;
   form->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++queries > 1; };
-  QTimer::singleShot(0, [form] { form->OkButton->click(); });  // refused
-  QTimer::singleShot(5, [form] {
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->ModalResult(), mrNone);
-    PressKey(form, Qt::Key_Escape);  // Esc presses Cancel: allowed now
+  // The user: OK first (refused by the close query), then Esc once the refusal is through.
+  QTimer user;
+  user.setInterval(1);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (!form->isVisible()) return;
+    if (queries == 0 && form->ModalResult() == mrNone) {
+      form->OkButton->click();
+    } else if (queries == 1 && form->ModalResult() == mrNone) {
+      user.stop();
+      PressKey(form, Qt::Key_Escape);  // Esc presses Cancel: allowed now
+    }
   });
+  user.start();
   EXPECT_EQ(form->ShowModal(), mrCancel);
   EXPECT_EQ(queries, 2);
   EXPECT_FALSE(form->isVisible());

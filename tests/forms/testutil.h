@@ -80,7 +80,8 @@ class TTempTranscript {
     std::vector<std::string> out;
     std::ifstream in(path_);
     std::string line;
-    while (std::getline(in, line)) out.push_back(line);
+    while (std::getline(in, line))
+      out.push_back(line);
     return out;
   }
   std::string RawText() const {

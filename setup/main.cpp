@@ -13,9 +13,11 @@
 #include "platform/machine.h"
 #include "platform/machine_open.h"
 #include "platform/sysinfo.h"
+#include "setup/finish.h"
 #include "setup/messages.h"
 #include "setup/startup.h"
 #include "setup/state.h"
+#include "ui/mainform.h"
 
 namespace {
 
@@ -72,9 +74,9 @@ int main(int argc, char** argv) {
 
   int code = kExitNotCompleted;
   if (RunProtected([] { StartUp(); })) {
-    // The main window and its message loop come here.
-    // FinishUp (deleting what was left for the end, the temporary directory, the restart)
-    // runs here, in the same kind of handler as StartUp.
+    application.CreateForm<TMainForm>();
+    application.Run();
+    RunProtected([] { FinishUp(); });
     if (state.InstallationCompleted && !forms::AutomationFailed()) code = kExitCompleted;
   }
   forms::RecordExit(code);

@@ -16,6 +16,7 @@
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/sysinfo.h"
+#include "setup/discovery.h"
 #include "setup/machinefile.h"
 #include "setup/messages.h"
 #include "zlibio/recordblock.h"
@@ -211,6 +212,7 @@ void StartUp(TSetupState& state) {
   ParseCommandLine(args, state);
 
   LoadSetupDataFile(state);
+  DiscoverDirectories(state);
 }
 
 void StartUp() {

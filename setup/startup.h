@@ -8,8 +8,9 @@
 
 #include "setup/state.h"
 
-// Runs start-up over SetupState(): every step from the platform test to the end of the
-// setup data. Returns normally or raises (EAbort after a message was shown).
+// Runs start-up over SetupState(): every step from the platform test through the setup data
+// to the directory discovery, which creates the temporary directory last. Returns normally
+// or raises (EAbort after a message was shown).
 void StartUp();
 void StartUp(TSetupState& state);
 

@@ -349,9 +349,18 @@ TEST_F(StartUpProcess, SingleFileModeFindsTheSetupDataAtItsOffset) {
 
   char hex[16];
   std::snprintf(hex, sizeof hex, "$%X", single.FileDataOffset);
+  // Start-up succeeds and the background window comes up; the script then leaves setup.
   RunResult good = RunSetup(machine_.Dir(), Program(),
-                            {"/SL", path, std::to_string(single.SetupDataOffset), hex});
-  EXPECT_TRUE(good.Boxes().empty()) << good.events.front();
+                            {"/SL", path, std::to_string(single.SetupDataOffset), hex},
+                            "answer yes 退出安装\nkey Escape\n");
+  EXPECT_EQ(good.exitCode, 1) << good.errors;
+  bool background = false;
+  for (const auto& e : good.events) {
+    EXPECT_NE(e.value("kind", ""), "mkStop") << e;
+    if (e.value("form", "") == "TMainForm" && e.value("visible", false))
+      background = e.value("caption", "") == "安装 - Demo";
+  }
+  EXPECT_TRUE(background);
 
   // One byte off: the ID is not there.
   ExpectStop(

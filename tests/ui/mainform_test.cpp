@@ -1,0 +1,247 @@
+// The background window's step sequence with stand-in wizard and progress forms: choices
+// copied between steps, the run list and its error box, the last pages, the leave-setup
+// question, a missing form ending the sequence, and child windows kept hidden.
+#include "ui/mainform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "forms/application.h"
+#include "forms/automation.h"
+#include "forms/transcript.h"
+#include "platform/codepage.h"
+#include "setup/state.h"
+#include "support/golden.h"
+#include "support/machine_fixture.h"
+#include "ui/childform.h"
+#include "ui/stepforms.h"
+
+namespace {
+
+using namespace forms;
+
+class TFakeChild : public TSetupChildForm {
+ public:
+  explicit TFakeChild(TApplication* owner) : TSetupChildForm(owner) {}
+};
+
+// A wizard that answers with fixed choices and records what the background window asks.
+class FakeWizard : public TStepWizard {
+ public:
+  explicit FakeWizard(TMainForm&) : form_(Application->CreateForm<TFakeChild>()) {}
+  TSetupChildForm& Form() override { return *form_; }
+  std::string DirText() const override { return "C:\\App"; }
+  std::string GroupText() const override { return "Group"; }
+  bool NoIconsChecked() const override { return true; }
+  bool RestartYesChecked() const override { return true; }
+  bool ShowReadmeChecked() const override { return true; }
+  void OfferRestart(const std::string& text) override { restartText = text; }
+  void OfferReadme() override { readmeOffered = true; }
+  void GoToLastPages(bool infoAfter) override { lastPages = infoAfter ? 6 : 7; }
+
+  std::string restartText;
+  bool readmeOffered = false;
+  int lastPages = 0;
+
+ private:
+  TFakeChild* form_;
+};
+
+class MainFormSteps : public testing_support::MachineTest {
+ protected:
+  void SetUp() override {
+    EnsureTestApplication();
+    transcript_ = testing::TempDir() + "/mainform-transcript.jsonl";
+    OpenTranscript(transcript_);
+    TSetupState& state = SetupState();
+    static_cast<TSetupData&>(state) = TSetupData();
+    state.SetupHeader.ProductName = "Demo";
+    state.NeedRestart = false;
+    state.ReadmeFile.clear();
+    state.InstallationCompleted = false;
+    state.InstallDir = state.GroupName = "";
+    StepsStarted = false;
+    StepForms() = TStepForms();
+    StepForms().CreateWizard = [this](TMainForm& m) { return wizard_ = new FakeWizard(m); };
+    StepForms().CreateInstallForm = [](TMainForm&) {
+      return Application->CreateForm<TFakeChild>();
+    };
+    StepForms().RunInstallSequence = [this](TSetupChildForm&) {
+      ++installs_;
+      PostMessage(MainForm, WM_STARTNEXTSTEP);
+    };
+  }
+  void TearDown() override {
+    StopAutomation();
+    OpenTranscript("");
+    // Freeing a form frees the windows it owns: take the list afresh each time.
+    while (!Application->AllForms().empty())
+      Application->AllForms().back()->Free();
+    delete wizard_;
+    StepForms() = TStepForms();
+  }
+
+  TMainForm* MakeMainForm() {
+    auto* form = new TMainForm(Application);
+    Application->SetMainForm(form);
+    return form;
+  }
+
+  std::vector<std::string> Transcript() {
+    std::ifstream in(transcript_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  std::string transcript_;
+  FakeWizard* wizard_ = nullptr;
+  int installs_ = 0;
+};
+
+TEST_F(MainFormSteps, RunsTheWholeSequenceOnce) {
+  TSetupState& state = SetupState();
+  auto readme = std::make_unique<TFileItem>();
+  readme->DestName = "{app}\\README.TXT";
+  readme->Flags = fxReadmeFile;
+  state.FileEntries.push_back(std::move(readme));
+  for (const char* name : {"{app}\\ONE.EXE", "{app}\\TWO.EXE"}) {
+    auto run = std::make_unique<TRunItem>();
+    run->FileName = name;
+    run->Parameters = "/x {app}";
+    run->Flags = std::string(name).find("TWO") != std::string::npos ? rxDontWait : 0;
+    state.RunEntries.push_back(std::move(run));
+  }
+  std::vector<std::string> started;
+  StepForms().ExecuteProgram = [&](const std::string& file, const std::string& params,
+                                   const std::string&, bool wait, const std::function<void()>&) {
+    started.push_back(file + " " + params + (wait ? " wait" : " nowait"));
+    TExecuteResult result;
+    result.Started = started.size() == 2;
+    result.ErrorCode = 193;
+    return result;
+  };
+  std::string opened;
+  StepForms().OpenDocument = [&](const std::string& file) {
+    opened = file;
+    return true;
+  };
+  StartAutomation("");
+
+  TMainForm* form = MakeMainForm();
+  form->OnActivate(form);
+  ASSERT_EQ(form->CurStep, 1);
+  ASSERT_NE(wizard_, nullptr);
+  EXPECT_TRUE(wizard_->Form().isVisible());
+  EXPECT_EQ(wizard_->Form().OwnerWindow(), form);
+  form->OnActivate(form);  // a second activation does not start again
+  EXPECT_EQ(form->CurStep, 1);
+
+  form->Perform(WM_STARTNEXTSTEP);  // the wizard leaves the ready page
+  EXPECT_EQ(state.InstallDir, "C:\\App");
+  EXPECT_EQ(state.GroupName, "Group");
+  EXPECT_TRUE(state.NoIconsChosen);
+  EXPECT_EQ(installs_, 1);
+  Application->ProcessMessages();  // the installation's step message arrives
+  EXPECT_EQ(form->CurStep, 3);
+  EXPECT_EQ(form->InstallForm(), nullptr);
+  EXPECT_EQ(started, (std::vector<std::string>{"C:\\App\\ONE.EXE /x C:\\App wait",
+                                               "C:\\App\\TWO.EXE /x C:\\App nowait"}));
+  EXPECT_TRUE(wizard_->readmeOffered);
+  EXPECT_EQ(state.ReadmeFile, "C:\\App\\README.TXT");
+  EXPECT_EQ(wizard_->lastPages, 7);
+
+  form->Perform(WM_STARTNEXTSTEP);  // the finished page is left
+  EXPECT_EQ(opened, "C:\\App\\README.TXT");
+  EXPECT_TRUE(form->Closing);
+  EXPECT_TRUE(state.InstallationCompleted);
+
+  const auto lines = Transcript();
+  int boxes = 0;
+  for (const auto& line : lines) {
+    if (line.find("\"messagebox\"") == std::string::npos) continue;
+    ++boxes;
+    EXPECT_NE(line.find("无法运行文件：\\r\\nC:\\\\App\\\\ONE.EXE\\r\\n\\r\\n错误 #193: "),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("\"mkStop\""), std::string::npos) << line;
+  }
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(MainFormSteps, RestartQuestionReplacesTheReadme) {
+  TSetupState& state = SetupState();
+  state.NeedRestart = true;
+  state.InfoAfterText = "after";
+  auto readme = std::make_unique<TFileItem>();
+  readme->DestName = "{app}\\README.TXT";
+  readme->Flags = fxReadmeFile;
+  state.FileEntries.push_back(std::move(readme));
+  TMainForm* form = MakeMainForm();
+  form->OnActivate(form);
+  form->Perform(WM_STARTNEXTSTEP);
+  Application->ProcessMessages();
+  ASSERT_EQ(form->CurStep, 3);
+  EXPECT_FALSE(wizard_->readmeOffered);
+  EXPECT_TRUE(state.ReadmeFile.empty());
+  EXPECT_NE(win::AnsiToUtf8(wizard_->restartText).find("[name]"), std::string::npos);
+  EXPECT_EQ(wizard_->lastPages, 6);
+  form->Perform(WM_STARTNEXTSTEP);
+  EXPECT_TRUE(state.RestartChosen);
+}
+
+TEST_F(MainFormSteps, LeavingDuringTheWizardAsksFirst) {
+  StartAutomation("answer no 退出安装\nanswer yes 退出安装\n");
+  TMainForm* form = MakeMainForm();
+  form->OnActivate(form);
+  EXPECT_FALSE(form->CloseQuery());
+  EXPECT_EQ(form->CurStep, 1);
+  EXPECT_TRUE(wizard_->Form().isVisible());
+  EXPECT_TRUE(form->CloseQuery());
+  form->RunningPrograms = true;  // no question while programs run
+  EXPECT_FALSE(form->CloseQuery());
+  int questions = 0;
+  for (const auto& line : Transcript())
+    if (line.find("\"mkQuestion\"") != std::string::npos &&
+        line.find("安装尚未完成。如果您现在退出，程序将不会被安装。") != std::string::npos)
+      ++questions;
+  EXPECT_EQ(questions, 2);
+}
+
+TEST_F(MainFormSteps, MissingFormEndsTheSequenceWithoutAQuestion) {
+  StepForms().CreateInstallForm = nullptr;
+  StartAutomation("");
+  TMainForm* form = MakeMainForm();
+  form->OnActivate(form);
+  form->Perform(WM_STARTNEXTSTEP);
+  EXPECT_TRUE(form->Closing);
+  EXPECT_FALSE(SetupState().InstallationCompleted);
+  for (const auto& line : Transcript())
+    EXPECT_EQ(line.find("messagebox"), std::string::npos);
+}
+
+TEST_F(MainFormSteps, RestoringKeepsKeepHiddenWindowsHidden) {
+  TMainForm* form = MakeMainForm();
+  form->Show();
+  auto* wizard = Application->CreateForm<TFakeChild>();
+  auto* progress = Application->CreateForm<TFakeChild>();
+  wizard->Show();
+  progress->Show();
+  ASSERT_EQ(progress->OwnerWindow(), form);
+  EXPECT_EQ(progress->Palette(), form->Palette());
+  wizard->KeepHidden = true;
+  Application->OnMinimize(Application);
+  EXPECT_FALSE(wizard->isVisible());
+  EXPECT_FALSE(progress->isVisible());
+  Application->OnRestore(Application);
+  EXPECT_FALSE(wizard->isVisible());
+  EXPECT_TRUE(progress->isVisible());
+  wizard->KeepHidden = false;
+  Application->OnRestore(Application);
+  EXPECT_TRUE(wizard->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// TMainForm: the full-screen background window. It paints the gradient and the product
+// title, owns the setup child windows and drives the visible life of setup through its step
+// message: the wizard, the installation, the wizard's last pages, the end.
+#pragma once
+
+#include <optional>
+
+#include "forms/form.h"
+#include "ui/gradient.h"
+
+class TSetupChildForm;
+class TStepWizard;
+class QContextMenuEvent;
+
+// The private step message; both parameters 0.
+constexpr forms::UINT WM_STARTNEXTSTEP = 0x133C;
+constexpr forms::UINT WM_SYSCOMMAND = 0x0112;
+constexpr forms::WPARAM kAboutCommand = 9999;
+
+class TMainForm : public forms::TForm {
+ public:
+  explicit TMainForm(forms::TApplication* owner);
+  ~TMainForm() override;
+
+  // The gradient's palette; null with a solid background.
+  const TGradientPalette* Palette() const { return palette_ ? &*palette_ : nullptr; }
+  // What the window paints (from the setup header).
+  TBackgroundPicture Picture() const;
+
+  int CurStep = 0;  // 0 before the wizard, 1 wizard, 2 installation, 3 last pages, 4 closing
+  bool Closing = false;
+  bool Minimized = false;
+  bool RunningPrograms = false;
+
+  TStepWizard* Wizard() const { return wizard_; }
+  TSetupChildForm* InstallForm() const { return installForm_; }
+
+  // Shows every setup child window owned by this window when wanted (and the child is not
+  // KeepHidden), hides it otherwise.
+  void ShowChildWindows(bool wanted);
+  // The system menu: the About entry (offered in the context menu and on Alt+Space).
+  void ShowSystemMenu(int x, int y);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void FormActivate();
+  void FormCloseQuery(bool& canClose);
+  void FormKeyDown(unsigned short& key, forms::TShiftState shift);
+  void FormPaint();
+  void StepMessage();
+  void FinishStep();
+  void StartStep();
+  void RunPrograms();
+  void OpenReadme();
+  void EndSequence();
+
+  std::optional<TGradientPalette> palette_;
+  TStepWizard* wizard_ = nullptr;
+  TSetupChildForm* installForm_ = nullptr;
+  bool installed_ = false;
+};
+
+// The background window while it exists.
+extern TMainForm* MainForm;
+// The step sequence has been started (by the first activation).
+extern bool StepsStarted;

@@ -45,6 +45,14 @@ bool ReadFileVersion(const std::string& fileName, win::VS_FIXEDFILEINFO& info);
 // otherwise.
 bool ReadFileWriteTime(const std::string& fileName, std::uint64_t& time);
 
+// Starts a program: the command line is the quoted-if-spaced file name, a blank and the
+// parameters; the working directory defaults to the file's directory. With wait, calls
+// processMessages (when given) until the program has ended. Returns false with the system
+// error code when the program cannot be started; the exit code is not read.
+bool ExecuteProgram(const std::string& fileName, const std::string& parameters,
+                    std::string workingDir, bool wait, const std::function<void()>& processMessages,
+                    unsigned long& errorCode);
+
 // The key under HKEY_LOCAL_MACHINE holding one reference count per shared file.
 extern const char* const kSharedDllsKey;
 

@@ -1,0 +1,108 @@
+// The select-directory dialog of the insert-disk prompt.
+#include "controls/seldirform.h"
+
+#include <memory>
+
+#include "common/exception.h"
+#include "forms/application.h"
+#include "platform/codepage.h"
+
+namespace {
+
+// The dialog's own texts, written once in UTF-8.
+struct TSelDirTexts {
+  std::string caption = win::Utf8ToAnsi("选择目录");
+  std::string prompt = win::Utf8ToAnsi("请指定下一张盘的路径。");
+  std::string ok = win::Utf8ToAnsi("确认");
+  std::string cancel = win::Utf8ToAnsi("取消");
+};
+
+const TSelDirTexts& Texts() {
+  static const TSelDirTexts texts;
+  return texts;
+}
+
+forms::TFont DialogFont() {
+  forms::TFont font;
+  font.Name = win::Utf8ToAnsi("宋体");
+  font.Height = -12;
+  font.Charset = forms::GB2312_CHARSET;
+  return font;
+}
+
+}  // namespace
+
+TSelDirForm::TSelDirForm(forms::TApplication* owner) : forms::TForm(owner) {
+  SetName("SelDirForm");
+  SetFont(DialogFont());
+  SetBorderStyle(forms::bsDialog);
+  SetPosition(forms::poScreenCenter);
+  SetClientWidth(257);
+  SetClientHeight(233);
+
+  // Created in tab order.
+  SelectDirectoryLabel = new forms::TLabel(this);
+  SelectDirectoryLabel->SetName("SelectDirectoryLabel");
+  SelectDirectoryLabel->SetBounds(8, 8, 241, 31);
+  SelectDirectoryLabel->SetAutoSize(false);
+  SelectDirectoryLabel->SetShowAccelChar(false);
+  SelectDirectoryLabel->SetWordWrap(true);
+
+  DirEdit = new forms::TEdit(this);
+  DirEdit->SetName("DirEdit");
+  DirEdit->SetBounds(8, 40, 241, 20);
+
+  DirList = new TNewDirectoryListBox(this);
+  DirList->SetName("DirList");
+  DirList->SetBounds(8, 64, 241, 97);
+  DirList->SetItemHeight(15);
+  DirList->OnChange = [this](forms::TObject* sender) { DirListChange(sender); };
+
+  DriveList = new TNewDriveComboBox(this);
+  DriveList->SetName("DriveList");
+  DriveList->SetBounds(8, 168, 241, 22);
+  DriveList->SetDirList(DirList);
+
+  OKButton = new forms::TButton(this);
+  OKButton->SetName("OKButton");
+  OKButton->SetBounds(96, 201, 73, 23);
+  OKButton->SetDefault(true);
+  OKButton->SetModalResult(forms::mrOk);
+
+  CancelButton = new forms::TButton(this);
+  CancelButton->SetName("CancelButton");
+  CancelButton->SetBounds(176, 201, 73, 23);
+  CancelButton->SetCancel(true);
+  CancelButton->SetModalResult(forms::mrCancel);
+
+  OnCreate = [this](forms::TObject* sender) { FormCreate(sender); };
+}
+
+void TSelDirForm::FormCreate(forms::TObject*) {
+  SetCaption(Texts().caption);
+  SelectDirectoryLabel->SetCaption(Texts().prompt);
+  OKButton->SetCaption(Texts().ok);
+  CancelButton->SetCaption(Texts().cancel);
+  DirEdit->SetText(DirList->Directory());
+}
+
+void TSelDirForm::DirListChange(forms::TObject*) {
+  DirEdit->SetText(DirList->Directory());
+}
+
+bool SelectDirectory(std::string& directory) {
+  // Freed on every path; the form library does not free a form its creator frees.
+  struct TFreeForm {
+    void operator()(TSelDirForm* form) const { form->Free(); }
+  };
+  std::unique_ptr<TSelDirForm, TFreeForm> form(new TSelDirForm(forms::Application));
+  form->AfterConstruction();
+  try {
+    form->DirList->SetDirectory(directory);
+  } catch (const EInOutError&) {
+    // A folder that does not exist leaves the list where it started.
+  }
+  if (form->ShowModal() != forms::mrOk) return false;
+  directory = form->DirEdit->Text();
+  return true;
+}

@@ -3,6 +3,7 @@
 // ended without one, 2 when it could not begin (no machine, bad automation script).
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "common/exception.h"
@@ -10,6 +11,7 @@
 #include "forms/application.h"
 #include "forms/automation.h"
 #include "forms/transcript.h"
+#include "install/instfunc.h"
 #include "platform/machine.h"
 #include "platform/machine_open.h"
 #include "platform/sysinfo.h"
@@ -18,6 +20,7 @@
 #include "setup/startup.h"
 #include "setup/state.h"
 #include "ui/mainform.h"
+#include "ui/stepforms.h"
 
 namespace {
 
@@ -71,6 +74,16 @@ int main(int argc, char** argv) {
   InitializeProgram(state);
   application.SetTitle(StartupMessage(msgTitleEnglish));
   application.SetTitle(StartupMessage(msgTitle));
+
+  // The run list starts its programs through the install support functions.
+  StepForms().ExecuteProgram = [](const std::string& fileName, const std::string& parameters,
+                                  const std::string& workingDir, bool wait,
+                                  const std::function<void()>& processMessages) {
+    TExecuteResult result;
+    result.Started =
+        ExecuteProgram(fileName, parameters, workingDir, wait, processMessages, result.ErrorCode);
+    return result;
+  };
 
   int code = kExitNotCompleted;
   if (RunProtected([] { StartUp(); })) {

@@ -6,7 +6,7 @@
 
 #include "platform/lasterror.h"
 #include "platform/registry.h"
-#include "platform/registry_store.h"
+#include "platform/registry_names.h"
 
 namespace win {
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/registry_names.h"
 #include "platform/wintypes.h"
 
 namespace win::regdb {
@@ -120,10 +121,6 @@ class RegistryStore {
   struct Statements;
   std::unique_ptr<Statements> st_;
 };
-
-// The form of a name that lookups compare and the subkey order sorts by: the code page 936
-// name folded to upper case as Windows compares names.
-std::string FoldedKey(const std::string& name);
 
 // The current time as FILETIME ticks (100 ns since 1601-01-01 UTC).
 ULONGLONG FileTimeNow();

@@ -1,0 +1,91 @@
+// INI speed: 10,000 keys (100 sections of 100 keys) written into one file with
+// WritePrivateProfileStringA and read back with GetPrivateProfileStringA, each call timed;
+// the counters give the median call and the totals. Every call reads the file and every
+// write rewrites it, so the cost grows with the file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/profile.h"
+
+namespace {
+
+using namespace win;
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double>& samples) {
+  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+  return samples[samples.size() / 2];
+}
+
+double Micros(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void BM_IniWriteAndRead(benchmark::State& state) {
+  const int sections = static_cast<int>(state.range(0)), keys = static_cast<int>(state.range(1));
+  std::vector<double> writes, reads;
+  double writeTotal = 0, readTotal = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    char pattern[] = "/tmp/ini_bench_XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::filesystem::create_directories(dir + "/drives/c/WINNT");
+    std::ofstream(dir + "/machine.json")
+        << R"({"platform":"nt","admin":true,"drives":[{"letter":"C","host":"drives/c"}]})";
+    SetCurrentMachine(Machine::Open(dir));
+    writes.clear();
+    reads.clear();
+    state.ResumeTiming();
+
+    auto start = Clock::now();
+    for (int s = 0; s < sections; ++s)
+      for (int k = 0; k < keys; ++k) {
+        std::string section = "Section" + std::to_string(s), key = "Key" + std::to_string(k);
+        auto t0 = Clock::now();
+        if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), "C:\\Program Files\\App",
+                                        "BENCH.INI"))
+          state.SkipWithError("WritePrivateProfileStringA failed");
+        writes.push_back(Micros(t0, Clock::now()));
+      }
+    auto middle = Clock::now();
+    char buffer[64];
+    for (int s = 0; s < sections; ++s)
+      for (int k = 0; k < keys; ++k) {
+        std::string section = "Section" + std::to_string(s), key = "Key" + std::to_string(k);
+        auto t0 = Clock::now();
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer, sizeof buffer,
+                                 "BENCH.INI");
+        reads.push_back(Micros(t0, Clock::now()));
+      }
+    auto end = Clock::now();
+    writeTotal = Micros(start, middle) / 1000;
+    readTotal = Micros(middle, end) / 1000;
+
+    state.PauseTiming();
+    SetCurrentMachine(nullptr);
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.counters["write_median_us"] = Median(writes);
+  state.counters["read_median_us"] = Median(reads);
+  state.counters["write_total_ms"] = writeTotal;
+  state.counters["read_total_ms"] = readTotal;
+}
+// 10,000 keys in one file; and 100 keys, the size of a typical product INI file.
+BENCHMARK(BM_IniWriteAndRead)
+    ->Args({100, 100})
+    ->Args({1, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -13,3 +13,4 @@ int RunInsertCommand(const Args& args);
 int RunEjectCommand(const Args& args);
 int RunHoldCommand(const Args& args);
 int RunInfoCommand(const Args& args);
+int RunRebootCommand(const Args& args);

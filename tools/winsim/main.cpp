@@ -28,6 +28,8 @@ const Command kCommands[] = {
     {"insert", RunInsertCommand,
      "insert DIR X: HOSTDIR            put a medium (a host folder) into a removable drive"},
     {"eject", RunEjectCommand, "eject DIR X:                     take the medium out"},
+    {"reboot", RunRebootCommand,
+     "reboot DIR                       carry out pending renames, WININIT.INI, a restart"},
     {"hold", RunHoldCommand,
      "hold DIR PATH [--share r|w|d]... keep a file open until stdin ends (tests)"},
 };

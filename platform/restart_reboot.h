@@ -1,0 +1,14 @@
+// What the next start of Windows does before anything runs: the pending renames and
+// deletions of Windows NT, the [rename] section of WININIT.INI (then renamed WININIT.BAK),
+// and the end of a restart request. For winsim reboot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace win {
+
+// Carries out the restart on the current machine; returns one line per action, in order.
+std::vector<std::string> CarryOutRestart();
+
+}  // namespace win

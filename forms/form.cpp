@@ -227,6 +227,7 @@ void TForm::PlaceOnFirstShow() {
 }
 
 void TForm::Show() {
+  hiddenWithOwner_ = false;
   AfterConstruction();
   HandleNeeded();
   PlaceOnFirstShow();
@@ -241,6 +242,8 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
+  // Hidden by the program: it stays hidden when its owner comes back.
+  hiddenWithOwner_ = false;
   hide();
 }
 

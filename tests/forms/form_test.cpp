@@ -138,7 +138,12 @@ TEST_F(FormTest, OwnedWindowIsHiddenWithItsMinimisedOwnerAndComesBack) {
   owner->setWindowState(Qt::WindowNoState);
   EXPECT_TRUE(child->isVisible());
   EXPECT_FALSE(hiddenChild->isVisible());  // only the windows hidden with the owner return
-  owner->Free();                           // frees the owned windows first
+  // A window that the program hides while its owner is minimised stays hidden.
+  owner->SetWindowState(wsMinimized);
+  child->Hide();
+  owner->setWindowState(Qt::WindowNoState);
+  EXPECT_FALSE(child->isVisible());
+  owner->Free();  // frees the owned windows first
   SUCCEED();
 }
 

@@ -115,16 +115,16 @@ std::string FormatMessageText(const std::string& format, const std::vector<TForm
       continue;
     }
     if (i + 1 >= format.size()) throw invalid();
-    char spec = format[++i];
-    if (spec == '%') {
+    char conversion = format[++i];
+    if (conversion == '%') {
       out += '%';
       continue;
     }
     if (next >= args.size()) throw invalid();
     const TFormatArg& arg = args[next++];
-    if (spec == 's' && std::holds_alternative<std::string>(arg))
+    if (conversion == 's' && std::holds_alternative<std::string>(arg))
       out += std::get<std::string>(arg);
-    else if ((spec == 'd' || spec == 'u') && std::holds_alternative<long long>(arg))
+    else if ((conversion == 'd' || conversion == 'u') && std::holds_alternative<long long>(arg))
       out += std::to_string(std::get<long long>(arg));
     else
       throw invalid();

@@ -46,8 +46,8 @@ void ReadEnvironment() {
   Faults& f = State();
   if (f.environmentRead) return;
   f.environmentRead = true;
-  const char* spec = std::getenv("WINSIM_FAULTS");
-  if (spec && *spec) InjectFaults(spec);
+  const char* faultList = std::getenv("WINSIM_FAULTS");
+  if (faultList && *faultList) InjectFaults(faultList);
 }
 
 }  // namespace
@@ -84,12 +84,12 @@ bool FaultHits(FaultPoint point) {
   return hit;
 }
 
-void InjectFaults(const std::string& spec) {
+void InjectFaults(const std::string& faultList) {
   size_t start = 0;
-  while (start < spec.size()) {
-    size_t end = spec.find(',', start);
-    if (end == std::string::npos) end = spec.size();
-    std::string item = spec.substr(start, end - start);
+  while (start < faultList.size()) {
+    size_t end = faultList.find(',', start);
+    if (end == std::string::npos) end = faultList.size();
+    std::string item = faultList.substr(start, end - start);
     size_t a = item.find(':'), b = item.find(':', a == std::string::npos ? a : a + 1);
     auto name = Names().find(item.substr(0, a));
     if (a == std::string::npos || b == std::string::npos || name == Names().end())

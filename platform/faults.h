@@ -31,6 +31,6 @@ void ClearFaults();
 // For the calls: counts this call and returns true, with the last error set, when it is to fail.
 bool FaultHits(FaultPoint point);
 // Parses a WINSIM_FAULTS text; throws std::runtime_error on a malformed one.
-void InjectFaults(const std::string& spec);
+void InjectFaults(const std::string& faultList);
 
 }  // namespace win

@@ -51,14 +51,14 @@ bool Describe(const std::string& host, const ResolvedPath& r, const std::string&
 }  // namespace
 
 HANDLE FindFirstFileA(const std::string& fileName, WIN32_FIND_DATAA* findFileData) {
-  std::string spec = fileName;
-  for (auto& c : spec)
+  std::string target = fileName;
+  for (auto& c : target)
     if (c == '/') c = '\\';
-  size_t slash = spec.find_last_of('\\');
-  size_t colon = spec.size() >= 2 && spec[1] == ':' ? 1 : std::string::npos;
+  size_t slash = target.find_last_of('\\');
+  size_t colon = target.size() >= 2 && target[1] == ':' ? 1 : std::string::npos;
   size_t cut = slash != std::string::npos ? slash : colon;
-  std::string folder = cut == std::string::npos ? "." : spec.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  std::string folder = cut == std::string::npos ? "." : target.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? target : target.substr(cut + 1);
   if (pattern.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;

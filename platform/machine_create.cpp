@@ -74,16 +74,16 @@ const std::vector<std::string>& ProfileNames() {
   return names;
 }
 
-Drive ParseDriveOption(const std::string& spec) {
+Drive ParseDriveOption(const std::string& option) {
   auto bad = [&](const std::string& why) {
-    return std::runtime_error("--drive " + spec + ": " + why +
+    return std::runtime_error("--drive " + option + ": " + why +
                               " (expected X:TYPE:HOSTDIR[:LABEL])");
   };
-  if (spec.size() < 3 || !std::isalpha(static_cast<unsigned char>(spec[0])) || spec[1] != ':')
+  if (option.size() < 3 || !std::isalpha(static_cast<unsigned char>(option[0])) || option[1] != ':')
     throw bad("no drive letter");
   Drive d;
-  d.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-  std::string rest = spec.substr(2);
+  d.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
+  std::string rest = option.substr(2);
   size_t colon = rest.find(':');
   std::string type = rest.substr(0, colon);
   d.type = DriveTypeFromName(type);

@@ -27,7 +27,7 @@ constexpr const char* kDefaultProfile = "nt4";
 // Parses "X:TYPE:HOSTDIR[:LABEL]" (TYPE removable, fixed, cdrom, network, ramdisk; for a
 // network drive HOSTDIR is the share's UNC name \\SERVER\SHARE). A relative host folder is
 // taken from the current directory. Throws std::runtime_error with a readable message.
-Drive ParseDriveOption(const std::string& spec);
+Drive ParseDriveOption(const std::string& driveOption);
 
 // Creates the machine in dir (created when missing). Throws std::runtime_error when dir
 // already holds a machine, the profile is unknown or anything cannot be written.

@@ -119,12 +119,12 @@ TEST_F(DeleteDirTreeTest, MissingDirectoryAndRemoverCallback) {
 class FileInfoTest : public MachineTest {};
 
 TEST_F(FileInfoTest, VersionOfAPeFileAndNoneOfOtherFiles) {
-  testsupport::PeSpec spec;
+  testsupport::PeSpec layout;
   testsupport::VersionBlockSpec block;
   block.fileVersionMS = 0x00020001;
   block.fileVersionLS = 0x00040003;
-  spec.versionBlock = testsupport::BuildVersionBlock(block);
-  const auto image = testsupport::BuildPe(spec);
+  layout.versionBlock = testsupport::BuildVersionBlock(block);
+  const auto image = testsupport::BuildPe(layout);
   machine_.WriteHostFile("C:\\v.dll", std::string(image.bytes.begin(), image.bytes.end()));
   machine_.WriteHostFile("C:\\plain.txt", "text");
 

@@ -148,8 +148,8 @@ TEST(ShellLinkFormat, MissingTargetLeavesItsFactsZero) {
   EXPECT_EQ(Slice(link, 0x18, 0x20), Bytes(0x20, 0));  // attributes, three times, size
 }
 
-// The complete sample of the Shell Link specification: a link to C:\test\a.txt with the
-// relative path .\a.txt and the working directory C:\test, on a fixed drive with serial
+// The complete sample of the published Shell Link format ([MS-SHLLINK]): a link to C:\test\a.txt
+// with the relative path .\a.txt and the working directory C:\test, on a fixed drive with serial
 // 307A8A81 and an empty label. Its LinkInfo and StringData are given there byte for byte.
 TEST(ShellLinkFormat, PublishedSampleLinkToCTestATxt) {
   win::ShellLinkData d;

@@ -32,16 +32,16 @@ using testsupport::VersionBlockSpec;
 constexpr win::DWORD kJunkError = 0xDEADBEEF;
 
 VersionBlockSpec SampleBlock() {
-  VersionBlockSpec spec;
-  spec.strings = {{u"CompanyName", u"示例公司"}, {u"FileVersion", u"1.2.3.4"}, {u"Empty", u""}};
-  return spec;
+  VersionBlockSpec layout;
+  layout.strings = {{u"CompanyName", u"示例公司"}, {u"FileVersion", u"1.2.3.4"}, {u"Empty", u""}};
+  return layout;
 }
 
 PeImage SamplePe(bool pe32Plus) {
-  PeSpec spec;
-  spec.pe32Plus = pe32Plus;
-  spec.versionBlock = BuildVersionBlock(SampleBlock());
-  return BuildPe(spec);
+  PeSpec layout;
+  layout.pe32Plus = pe32Plus;
+  layout.versionBlock = BuildVersionBlock(SampleBlock());
+  return BuildPe(layout);
 }
 
 // The buffer GetFileVersionInfoA would fill, built from bytes; empty with the error on failure.
@@ -121,11 +121,11 @@ TEST(VersionInfo, RepeatedTextQueriesReuseOneConvertedCopy) {
 }
 
 TEST(VersionInfo, EveryTextOfALargeTableFitsTheSpareRoom) {
-  VersionBlockSpec spec;
+  VersionBlockSpec layout;
   for (int i = 0; i < 200; ++i)
-    spec.strings.push_back({u"K" + win::AnsiToUtf16(std::to_string(i)), u"安装程序安装程序"});
+    layout.strings.push_back({u"K" + win::AnsiToUtf16(std::to_string(i)), u"安装程序安装程序"});
   PeSpec peSpec;
-  peSpec.versionBlock = BuildVersionBlock(spec);
+  peSpec.versionBlock = BuildVersionBlock(layout);
   win::DWORD error;
   std::vector<std::uint8_t> info = InfoOf(BuildPe(peSpec).bytes, &error);
   ASSERT_EQ(error, win::ERROR_SUCCESS);
@@ -168,11 +168,11 @@ TEST(VersionInfo, RootWithoutValidFixedInfoHasNoRootValue) {
     std::uint32_t signature;
   } cases[] = {{"no fixed info", false, 0xFEEF04BD}, {"bad signature", true, 0x12345678}};
   for (const Case& c : cases) {
-    VersionBlockSpec spec = SampleBlock();
-    spec.withFixedInfo = c.withFixed;
-    spec.signature = c.signature;
+    VersionBlockSpec layout = SampleBlock();
+    layout.withFixedInfo = c.withFixed;
+    layout.signature = c.signature;
     PeSpec peSpec;
-    peSpec.versionBlock = BuildVersionBlock(spec);
+    peSpec.versionBlock = BuildVersionBlock(layout);
     win::DWORD error;
     std::vector<std::uint8_t> info = InfoOf(BuildPe(peSpec).bytes, &error);
     ASSERT_EQ(error, win::ERROR_SUCCESS) << c.name;
@@ -254,12 +254,12 @@ TEST(VersionInfo, ImagesWithoutAVersionResource) {
     bool withVersion;
   } cases[] = {{"no resources", false, false}, {"only other types", true, false}};
   for (const Case& c : cases) {
-    PeSpec spec;
-    spec.withResources = c.withResources;
-    spec.withVersion = c.withVersion;
-    spec.versionBlock = BuildVersionBlock(SampleBlock());
+    PeSpec layout;
+    layout.withResources = c.withResources;
+    layout.withVersion = c.withVersion;
+    layout.versionBlock = BuildVersionBlock(SampleBlock());
     win::DWORD error;
-    InfoOf(BuildPe(spec).bytes, &error);
+    InfoOf(BuildPe(layout).bytes, &error);
     EXPECT_EQ(error, win::ERROR_RESOURCE_TYPE_NOT_FOUND) << c.name;
   }
 }
@@ -269,10 +269,10 @@ TEST(VersionInfo, ChildOverrunningItsParentIsIgnored) {
   std::vector<std::uint8_t> block = BuildVersionBlock(SampleBlock());
   const std::size_t stringFileInfo = 40 + 52;
   Put16(block, stringFileInfo, static_cast<std::uint16_t>(block.size()));
-  PeSpec spec;
-  spec.versionBlock = block;
+  PeSpec layout;
+  layout.versionBlock = block;
   win::DWORD error;
-  std::vector<std::uint8_t> info = InfoOf(BuildPe(spec).bytes, &error);
+  std::vector<std::uint8_t> info = InfoOf(BuildPe(layout).bytes, &error);
   ASSERT_EQ(error, win::ERROR_SUCCESS);
   EXPECT_NE(QueryFixed(info), nullptr);
   EXPECT_EQ(QueryText(info, "\\StringFileInfo\\080403A8\\FileVersion"), "<missing>");

@@ -72,35 +72,35 @@ Node TextNode(const std::u16string& key, const std::u16string& text) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildVersionBlock(const VersionBlockSpec& spec) {
+std::vector<std::uint8_t> BuildVersionBlock(const VersionBlockSpec& layout) {
   Node root{u"VS_VERSION_INFO", 0, 0, {}, {}};
-  if (spec.withFixedInfo) {
+  if (layout.withFixedInfo) {
     Out f;
-    f.U32(spec.signature);
+    f.U32(layout.signature);
     f.U32(0x00010000);
-    f.U32(spec.fileVersionMS);
-    f.U32(spec.fileVersionLS);
-    f.U32(spec.productVersionMS);
-    f.U32(spec.productVersionLS);
+    f.U32(layout.fileVersionMS);
+    f.U32(layout.fileVersionLS);
+    f.U32(layout.productVersionMS);
+    f.U32(layout.productVersionLS);
     f.U32(0x3F);
     f.U32(0);
     f.U32(0x00040004);  // VOS_NT_WINDOWS32
-    f.U32(spec.fileType);
+    f.U32(layout.fileType);
     f.U32(0);
     f.U32(0);
     f.U32(0);
     root.value = f.b;
     root.valueLength = 52;
   }
-  if (!spec.stringTable.empty()) {
-    Node table{spec.stringTable, 1, 0, {}, {}};
-    for (const auto& [key, text] : spec.strings)
+  if (!layout.stringTable.empty()) {
+    Node table{layout.stringTable, 1, 0, {}, {}};
+    for (const auto& [key, text] : layout.strings)
       table.children.push_back(TextNode(key, text));
     root.children.push_back(Node{u"StringFileInfo", 1, 0, {}, {table}});
   }
-  if (spec.translation) {
+  if (layout.translation) {
     Out t;
-    t.U32(spec.translation);
+    t.U32(layout.translation);
     Node var{u"Translation", 0, 4, t.b, {}};
     root.children.push_back(Node{u"VarFileInfo", 1, 0, {}, {var}});
   }
@@ -109,7 +109,7 @@ std::vector<std::uint8_t> BuildVersionBlock(const VersionBlockSpec& spec) {
   return o.b;
 }
 
-PeImage BuildPe(const PeSpec& spec) {
+PeImage BuildPe(const PeSpec& layout) {
   constexpr std::uint32_t kTextRva = 0x1000, kRsrcRva = 0x2000;
   constexpr std::size_t kTextRaw = 0x200, kRsrcRaw = 0x400;
   PeImage image;
@@ -119,23 +119,23 @@ PeImage BuildPe(const PeSpec& spec) {
   o.U32(0x40);
   image.peHeader = 0x40;
   o.U32(0x00004550);  // "PE\0\0"
-  o.U16(spec.pe32Plus ? 0x8664 : 0x014C);
+  o.U16(layout.pe32Plus ? 0x8664 : 0x014C);
   o.U16(2);  // sections
   o.U32(0);
   o.U32(0);
   o.U32(0);
-  const unsigned optionalSize = spec.pe32Plus ? 240 : 224;
+  const unsigned optionalSize = layout.pe32Plus ? 240 : 224;
   o.U16(optionalSize);
-  o.U16(spec.pe32Plus ? 0x2022 : 0x2102);  // DLL
+  o.U16(layout.pe32Plus ? 0x2022 : 0x2102);  // DLL
   image.optionalHeader = o.b.size();
-  o.U16(spec.pe32Plus ? 0x20B : 0x10B);
+  o.U16(layout.pe32Plus ? 0x20B : 0x10B);
   o.U16(0x0E);      // linker version
   o.U32(0x200);     // SizeOfCode
   o.U32(0x200);     // SizeOfInitializedData
   o.U32(0);         // SizeOfUninitializedData
   o.U32(kTextRva);  // AddressOfEntryPoint
   o.U32(kTextRva);  // BaseOfCode
-  if (spec.pe32Plus) {
+  if (layout.pe32Plus) {
     o.U64(0x180000000ULL);
   } else {
     o.U32(kRsrcRva);  // BaseOfData
@@ -153,7 +153,7 @@ PeImage BuildPe(const PeSpec& spec) {
   o.U16(2);  // GUI
   o.U16(0);
   for (int i = 0; i < 4; ++i)
-    spec.pe32Plus ? o.U64(0x100000) : o.U32(0x100000);
+    layout.pe32Plus ? o.U64(0x100000) : o.U32(0x100000);
   o.U32(0);   // LoaderFlags
   o.U32(16);  // NumberOfRvaAndSizes
   const std::size_t directories = o.b.size();
@@ -184,28 +184,28 @@ PeImage BuildPe(const PeSpec& spec) {
     r.U16(ids);
   };
   directory(1);
-  r.U32(spec.withVersion ? 16 : 3);
+  r.U32(layout.withVersion ? 16 : 3);
   r.U32(0x80000018);
   directory(1);
-  r.U32(spec.nameId);
+  r.U32(layout.nameId);
   r.U32(0x80000030);
   directory(1);
   r.U32(0x0804);
   r.U32(0x48);
   const std::size_t entry = r.b.size();
   r.U32(kRsrcRva + 0x58);
-  r.U32(static_cast<std::uint32_t>(spec.versionBlock.size()));
+  r.U32(static_cast<std::uint32_t>(layout.versionBlock.size()));
   r.U32(0);
   r.U32(0);
-  r.b.insert(r.b.end(), spec.versionBlock.begin(), spec.versionBlock.end());
+  r.b.insert(r.b.end(), layout.versionBlock.begin(), layout.versionBlock.end());
   r.Pad4();
 
   section(".text\0\0", kTextRva, 0x10, kTextRaw, 0x60000020);
-  if (spec.withResources)
+  if (layout.withResources)
     section(".rsrc\0\0", kRsrcRva, static_cast<std::uint32_t>(r.b.size()), kRsrcRaw, 0x40000040);
   else
     section(".data\0\0", kRsrcRva, 0x10, kRsrcRaw, 0xC0000040);
-  if (spec.withResources) {
+  if (layout.withResources) {
     o.Put32(directories + 16, kRsrcRva);
     o.Put32(directories + 20, static_cast<std::uint32_t>(r.b.size()));
   }
@@ -213,7 +213,7 @@ PeImage BuildPe(const PeSpec& spec) {
   o.PadTo(kTextRaw);
   o.U8(0xC3);  // ret
   o.PadTo(kRsrcRaw);
-  if (spec.withResources) {
+  if (layout.withResources) {
     o.b.insert(o.b.end(), r.b.begin(), r.b.end());
     image.resourceData = kRsrcRaw;
     image.dataEntry = kRsrcRaw + entry;

@@ -25,7 +25,7 @@ struct VersionBlockSpec {
 };
 
 // The VS_VERSIONINFO block: root, VS_FIXEDFILEINFO, StringFileInfo, VarFileInfo.
-std::vector<std::uint8_t> BuildVersionBlock(const VersionBlockSpec& spec);
+std::vector<std::uint8_t> BuildVersionBlock(const VersionBlockSpec& layout);
 
 struct PeSpec {
   bool pe32Plus = false;
@@ -46,6 +46,6 @@ struct PeImage {
   std::size_t block = 0;         // file offset of the VS_VERSIONINFO block
 };
 
-PeImage BuildPe(const PeSpec& spec);
+PeImage BuildPe(const PeSpec& layout);
 
 }  // namespace testsupport

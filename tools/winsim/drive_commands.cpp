@@ -10,13 +10,13 @@
 
 namespace {
 
-win::Drive& RemovableDrive(win::Machine& m, const std::string& spec) {
-  if (spec.size() != 2 || spec[1] != ':')
-    throw std::runtime_error("\"" + spec + "\" is no drive (expected X:)");
-  win::Drive* d = m.FindDrive(spec[0]);
-  if (!d) throw std::runtime_error("the machine has no drive " + spec);
+win::Drive& RemovableDrive(win::Machine& m, const std::string& driveOption) {
+  if (driveOption.size() != 2 || driveOption[1] != ':')
+    throw std::runtime_error("\"" + driveOption + "\" is no drive (expected X:)");
+  win::Drive* d = m.FindDrive(driveOption[0]);
+  if (!d) throw std::runtime_error("the machine has no drive " + driveOption);
   if (d->type != win::DRIVE_REMOVABLE && d->type != win::DRIVE_CDROM)
-    throw std::runtime_error("drive " + spec + " takes no media");
+    throw std::runtime_error("drive " + driveOption + " takes no media");
   return *d;
 }
 

@@ -35,24 +35,24 @@ int RunNewCommand(const Args& args) {
     } else if (a == "--drive") {
       options.drives.push_back(win::ParseDriveOption(Value(args, i)));
     } else if (a == "--share") {
-      std::string spec = Value(args, i);
-      size_t eq = spec.find('=');
-      if (spec.compare(0, 2, "\\\\") != 0 || eq == std::string::npos)
-        throw std::runtime_error("--share " + spec + ": expected \\\\SERVER\\SHARE=HOSTDIR");
+      std::string driveOption = Value(args, i);
+      size_t eq = driveOption.find('=');
+      if (driveOption.compare(0, 2, "\\\\") != 0 || eq == std::string::npos)
+        throw std::runtime_error("--share " + driveOption + ": expected \\\\SERVER\\SHARE=HOSTDIR");
       win::Share s;
-      s.unc = win::Utf8ToAnsi(spec.substr(0, eq));
-      s.host = spec.substr(eq + 1);
+      s.unc = win::Utf8ToAnsi(driveOption.substr(0, eq));
+      s.host = driveOption.substr(eq + 1);
       if (!s.host.empty() && s.host[0] != '/') {
         char buffer[4096];
         s.host = std::string(getcwd(buffer, sizeof buffer)) + "/" + s.host;
       }
       options.shares.push_back(s);
     } else if (a == "--free") {
-      std::string spec = Value(args, i);
-      if (spec.size() < 3 || spec[1] != ':')
-        throw std::runtime_error("--free " + spec + ": expected X:BYTES");
-      free.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0]))),
-                        std::stoull(spec.substr(2)));
+      std::string driveOption = Value(args, i);
+      if (driveOption.size() < 3 || driveOption[1] != ':')
+        throw std::runtime_error("--free " + driveOption + ": expected X:BYTES");
+      free.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(driveOption[0]))),
+                        std::stoull(driveOption.substr(2)));
     } else if (!a.empty() && a[0] == '-') {
       throw std::runtime_error("unknown option " + a);
     } else if (dir.empty()) {

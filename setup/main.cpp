@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/machine_open.h"
 #include "platform/sysinfo.h"
+#include "resources/registration.h"
 #include "setup/finish.h"
 #include "setup/messages.h"
 #include "setup/startup.h"
@@ -28,9 +29,11 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitNotCompleted = 1;
 constexpr int kExitMisused = 2;
 
-// Program initialisation: the new-shell flag, then the running Windows.
+// Program initialisation: the new-shell flag, then the running Windows; the built-in bitmaps
+// become loadable by name.
 void InitializeProgram(TSetupState& state) {
   InitNewShellFlag();
+  resources::RegisterBitmapResources();
   state.IsNTPlatform = RunningOnNT();
   const win::DWORD version = win::GetVersion();
   state.WindowsVersion =

@@ -8,6 +8,19 @@ enum TInstallMessage {
   msgTooManyFilesInDir,   // no unique name left in a directory
   msgRegOpenKeyError,     // %s: the key
   msgFunctionFailedCode,  // %s: the function, %d: the system error code
+  msgDdeInitError,        // %d: the initialisation's return code
+  msgDdeStringHandleError,
+  msgDdeConnectError,  // %d: the last DDE error
+  msgDdeCommandFailed,
+  msgDdeExecuteError,     // %d: the last DDE error
+  msgDdeRequestError,     // %d: the last DDE error
+  msgDdeAccessDataError,  // %d: the last DDE error
+  msgCoInitializeFailed,
+  msgComNoInterface,  // COM errors as the system words them
+  msgComClassNotRegistered,
+  msgComNotInitialized,
+  msgComNoAggregation,
+  msgComUnspecified,
   installMessageCount
 };
 

@@ -1,5 +1,6 @@
-// The select-directory dialog of the insert-disk prompt: the user points at the folder that
-// holds the next data slice file, with a directory list and a drive box.
+// SelDir: the select-directory dialog of the insert-disk prompt. The user points at the folder
+// that holds the next data slice file: the shell's folder browser on the new shell, else the
+// program's own dialog with a directory list and a drive box.
 #pragma once
 
 #include <string>

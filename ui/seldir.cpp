@@ -1,5 +1,5 @@
-// The select-directory dialog of the insert-disk prompt.
-#include "controls/seldirform.h"
+// SelDir: the select-directory dialog of the insert-disk prompt.
+#include "ui/seldir.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // The select-directory dialog: its layout and texts, and what the caller gets back.
-#include "controls/seldirform.h"
+#include "ui/seldir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_F(SelectDirectoryDialog, ConfirmsTheListsFolder) {
     EXPECT_EQ(form->DirEdit->Text(), "C:\\Disks");
     form->DirList->SetDirectory("C:\\Disks\\Disk2");
     EXPECT_EQ(form->DirEdit->Text(), "C:\\Disks\\Disk2");
-    EXPECT_TRUE(MatchesGolden(RenderWidget(form), "controls_seldir"));
+    EXPECT_TRUE(MatchesGolden(RenderWidget(form), "seldir_form"));
     form->OKButton->Click();
   });
   EXPECT_TRUE(SelectDirectory(dir));

@@ -1,17 +1,19 @@
-// Writes a seed corpus for setupdata_fuzz with the tests' own setup data encoder, for when
-// mksetup and the example packages are not at hand. Usage: setupdata_seeds OUTDIR
+// Writes a seed corpus for setupdata_fuzz with the setup data writer's encoder, for when the
+// mksetup program and the example packages are not at hand. Usage: setupdata_seeds OUTDIR
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "support/setupdatabuilder.h"
+#include "tools/mksetup/setupdata.h"
 
-using testsupport::TSetupDataFixture;
+using mksetup::EncodeSetupData;
+using mksetup::TBlockMode;
+using mksetup::TSetupContents;
 
 namespace {
 
-TSetupDataFixture Full() {
-  TSetupDataFixture f;
+TSetupContents Full() {
+  TSetupContents f;
   f.Header.ProductName = "Sample";
   f.Header.ProductTitle = "Sample 1.0";
   f.Header.DefaultDir = "{pf}\\Sample";
@@ -79,16 +81,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  TSetupDataFixture empty;
+  TSetupContents empty;
   empty.Header.MinVersion = 0x03330400;
   const struct {
     const char* Name;
     std::string Bytes;
   } seeds[] = {
-      {"full-deflated", Full().Encode(true)},
-      {"full-stored", Full().Encode(false)},
-      {"empty-deflated", empty.Encode(true)},
-      {"empty-stored", empty.Encode(false)},
+      {"full-deflated", EncodeSetupData(Full(), TBlockMode::Deflated)},
+      {"full-stored", EncodeSetupData(Full(), TBlockMode::Stored)},
+      {"empty-deflated", EncodeSetupData(empty, TBlockMode::Deflated)},
+      {"empty-stored", EncodeSetupData(empty, TBlockMode::Stored)},
   };
   for (const auto& seed : seeds) {
     std::ofstream out(dir + "/" + seed.Name, std::ios::binary);

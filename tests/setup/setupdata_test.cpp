@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <fstream>
 
-#include "support/blockencoder.h"
-#include "support/setupdatabuilder.h"
+#include "tools/mksetup/setupdata.h"
 #include "zlibio/hostfile.h"
 #include "zlibio/zlibexception.h"
 
-using testsupport::TSetupDataFixture;
+using mksetup::EncodeSetupData;
+using mksetup::TBlockMode;
+using mksetup::TSetupContents;
 
 namespace {
 
@@ -40,8 +41,8 @@ TFileDataItem Data(std::int32_t offset) {
   return d;
 }
 
-TSetupDataFixture Sample() {
-  TSetupDataFixture f;
+TSetupContents Sample() {
+  TSetupContents f;
   f.Header.ProductName = "Product";
   f.Header.MinVersion = Everywhere;
   f.Header.Options = hoMakeUninstaller;
@@ -85,9 +86,9 @@ TSetupDataFixture Sample() {
 }
 
 TEST(ReadSetupData, ReadsEverythingInOrderAtAnOffset) {
-  for (bool deflated : {true, false}) {
-    SCOPED_TRACE(deflated);
-    const std::string bytes = "EXE prefix" + Sample().Encode(deflated) + "trailing bytes";
+  for (TBlockMode mode : {TBlockMode::Deflated, TBlockMode::Stored}) {
+    SCOPED_TRACE(mode == TBlockMode::Deflated);
+    const std::string bytes = "EXE prefix" + EncodeSetupData(Sample(), mode) + "trailing bytes";
     TMemorySource source(bytes);
     const auto data = ReadSetupData(source, 10, nt4);
     EXPECT_EQ(data->SetupHeader.ProductName, "Product");
@@ -110,7 +111,7 @@ TEST(ReadSetupData, ReadsEverythingInOrderAtAnOffset) {
 }
 
 TEST(ReadSetupData, DroppedFileTakesItsDataEntryWithIt) {
-  const std::string bytes = Sample().Encode();
+  const std::string bytes = EncodeSetupData(Sample(), TBlockMode::Deflated);
   struct TCase {
     TRunningWindows Running;
     std::vector<std::string> Names;
@@ -132,16 +133,16 @@ TEST(ReadSetupData, DroppedFileTakesItsDataEntryWithIt) {
 }
 
 TEST(ReadSetupData, WrongIDIsAMismatchNotDamage) {
-  std::string bytes = Sample().Encode();
+  std::string bytes = EncodeSetupData(Sample(), TBlockMode::Deflated);
   bytes[7] = 0x1B;
   TMemorySource source(bytes);
   EXPECT_THROW(ReadSetupData(source, 0, nt4), ESetupDataIDMismatch);
-  TMemorySource wrongOffset(Sample().Encode());
+  TMemorySource wrongOffset(EncodeSetupData(Sample(), TBlockMode::Deflated));
   EXPECT_THROW(ReadSetupData(wrongOffset, 1, nt4), ESetupDataIDMismatch);
 }
 
 TEST(ReadSetupData, DamagedBlockAnywhereIsDataError) {
-  const std::string good = Sample().Encode();
+  const std::string good = EncodeSetupData(Sample(), TBlockMode::Deflated);
   // Flip one byte in the header block, the license text and the last record.
   for (std::size_t at : {std::size_t(20), std::size_t(100), good.size() - 3}) {
     SCOPED_TRACE(at);
@@ -153,7 +154,7 @@ TEST(ReadSetupData, DamagedBlockAnywhereIsDataError) {
 }
 
 TEST(ReadSetupData, FileCutShortIsInOutError) {
-  const std::string good = Sample().Encode();
+  const std::string good = EncodeSetupData(Sample(), TBlockMode::Deflated);
   for (std::size_t keep : {std::size_t(4), std::size_t(30), good.size() / 2, good.size() - 1}) {
     SCOPED_TRACE(keep);
     TMemorySource source(good.substr(0, keep));
@@ -166,16 +167,16 @@ TEST(ReadSetupData, NegativeCountsAreEmptyListsAndNegativeTextLengthIsDamage) {
   h.MinVersion = Everywhere;
   h.DirCount = -1;
   h.UninstallRunCount = -100;
-  std::string bytes =
-      std::string(SetupDataFileID, SetupDataFileIDSize) + testsupport::RecordBlock(h);
+  std::string bytes = std::string(SetupDataFileID, SetupDataFileIDSize) +
+                      mksetup::RecordBlock(h, TBlockMode::Deflated);
   TMemorySource source(bytes);
   const auto data = ReadSetupData(source, 0, nt4);
   EXPECT_TRUE(data->DirEntries.empty());
   EXPECT_TRUE(data->UninstallRunEntries.empty());
 
   h.LicenseTextLen = -16;
-  bytes = std::string(SetupDataFileID, SetupDataFileIDSize) + testsupport::RecordBlock(h) +
-          testsupport::GuardedBlockHeader(-1, -16, 1);
+  bytes = std::string(SetupDataFileID, SetupDataFileIDSize) +
+          mksetup::RecordBlock(h, TBlockMode::Deflated) + mksetup::GuardedBlockHeader(-1, -16, 1);
   TMemorySource negative(bytes);
   EXPECT_THROW(ReadSetupData(negative, 0, nt4), EZlibDataError);
 }
@@ -185,7 +186,7 @@ TEST(ReadSetupData, ReadsFromAHostFile) {
   const int fd = mkstemp(name);
   ASSERT_GE(fd, 0);
   close(fd);
-  std::ofstream(name, std::ios::binary) << Sample().Encode();
+  std::ofstream(name, std::ios::binary) << EncodeSetupData(Sample(), TBlockMode::Deflated);
   {
     THostFileSource file(name);
     const auto data = ReadSetupData(file, 0, win95);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "setup/recordread.h"
-#include "support/blockencoder.h"
+#include "tools/mksetup/blocks.h"
 #include "zlibio/littleendian.h"
 
 namespace {
@@ -208,11 +208,10 @@ TEST(RecordLayout, TypedRecordsSurviveARecordBlock) {
   reg.SubKey = "Software\\P";
   reg.ValueData = std::string("\x01\x00\x00\x00", 4);
   reg.ValueType = rdNumber;
-  for (bool deflated : {false, true}) {
-    SCOPED_TRACE(deflated);
-    TMemorySource source(
-        testsupport::RecordBlock(header, deflated) + testsupport::RecordBlock(file, deflated) +
-        testsupport::RecordBlock(icon, deflated) + testsupport::RecordBlock(reg, deflated));
+  for (mksetup::TBlockMode mode : {mksetup::TBlockMode::Stored, mksetup::TBlockMode::Deflated}) {
+    SCOPED_TRACE(mode == mksetup::TBlockMode::Deflated);
+    TMemorySource source(mksetup::RecordBlock(header, mode) + mksetup::RecordBlock(file, mode) +
+                         mksetup::RecordBlock(icon, mode) + mksetup::RecordBlock(reg, mode));
     EXPECT_EQ(Flatten(*ReadRecordBlock<TSetupDataHeader>(source)), Flatten(header));
     EXPECT_EQ(Flatten(*ReadRecordBlock<TFileItem>(source)), Flatten(file));
     EXPECT_EQ(Flatten(*ReadRecordBlock<TIconItem>(source)), Flatten(icon));
@@ -224,7 +223,7 @@ TEST(RecordLayout, ShortFileRecordReadsMissingFieldsAsZero) {
   // Strings and the first 8 fixed bytes only: versions present, everything else zero.
   const std::string content =
       std::string("\x01\0\0\0A\0\0\0\0", 9) + std::string("\x00\x04\x00\x00\x00\x00\x00\x04", 8);
-  TMemorySource source(testsupport::StoredBlock(content));
+  TMemorySource source(mksetup::GuardedBlock(content, mksetup::TBlockMode::Stored));
   const auto file = ReadRecordBlock<TFileItem>(source);
   EXPECT_EQ(file->DestName, "A");
   EXPECT_EQ(file->MinVersion, 0x00000400u);

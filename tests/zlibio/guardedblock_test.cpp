@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "common/exception.h"
-#include "support/blockencoder.h"
+#include "support/compressiblebytes.h"
+#include "tools/mksetup/blocks.h"
 #include "zlibio/zlibexception.h"
 
-using testsupport::Adler32Of;
-using testsupport::DeflatedBlock;
-using testsupport::GuardedBlockHeader;
-using testsupport::StoredBlock;
-using testsupport::ZlibStream;
+using mksetup::Adler32;
+using mksetup::GuardedBlock;
+using mksetup::GuardedBlockHeader;
+using mksetup::TBlockMode;
+using mksetup::ZlibCompress;
 
 // This program's operator new notes the largest single allocation, so that a test can
 // prove that a damaged size was never allocated. (GCC cannot see that the replaced new and
@@ -63,7 +64,8 @@ std::string Content(std::size_t size) {
 TEST(ReadGuardedBlock, ReadsStoredAndDeflatedBlocksInSequence) {
   const std::string a = Content(100), b = Content(200000), c = "";
   const std::string file =
-      StoredBlock(a) + DeflatedBlock(b) + StoredBlock(c) + DeflatedBlock(c) + "tail";
+      GuardedBlock(a, TBlockMode::Stored) + GuardedBlock(b, TBlockMode::Deflated) +
+      GuardedBlock(c, TBlockMode::Stored) + GuardedBlock(c, TBlockMode::Deflated) + "tail";
   TMemorySource source(file);
   std::string outA(a.size(), '\0'), outB(b.size(), '\0');
   ReadGuardedBlock(source, &outA[0], static_cast<std::int32_t>(a.size()));
@@ -78,10 +80,10 @@ TEST(ReadGuardedBlock, ReadsStoredAndDeflatedBlocksInSequence) {
 TEST(ReadGuardedBlock, PositionFollowsStoredSizeWhenStreamEndsEarlier) {
   // StoredSize covers two bytes of padding after the zlib stream.
   const std::string content = Content(1000);
-  const std::string stream = ZlibStream(content) + "PP";
+  const std::string stream = ZlibCompress(content, 6) + "PP";
   const std::string file =
-      GuardedBlockHeader(static_cast<std::int32_t>(stream.size()), 1000, Adler32Of(content)) +
-      stream + StoredBlock("next");
+      GuardedBlockHeader(static_cast<std::int32_t>(stream.size()), 1000, Adler32(content)) +
+      stream + GuardedBlock("next", TBlockMode::Stored);
   TMemorySource source(file);
   EXPECT_EQ(ReadGuardedBlockContent(source, 1000), content);
   EXPECT_EQ(ReadGuardedBlockContent(source, 4), "next");
@@ -95,10 +97,11 @@ TEST(ReadGuardedBlock, StoredEmptyBlockNeedsAdlerOne) {
 }
 
 TEST(ReadGuardedBlock, AnyChangedHeaderByteFailsBeforeDataIsRead) {
-  for (bool deflated : {false, true}) {
-    const std::string good = deflated ? DeflatedBlock(Content(5000)) : StoredBlock(Content(5000));
+  for (TBlockMode mode : {TBlockMode::Stored, TBlockMode::Deflated}) {
+    const std::string good = GuardedBlock(Content(5000), mode);
     for (std::size_t i = 4; i < GuardedBlockHeaderSize; ++i) {
-      SCOPED_TRACE(testing::Message() << "deflated " << deflated << " byte " << i);
+      SCOPED_TRACE(testing::Message()
+                   << "deflated " << (mode == TBlockMode::Deflated) << " byte " << i);
       std::string bad = good;
       bad[i] ^= 0x10;
       TTracingSource source(bad);
@@ -112,7 +115,7 @@ TEST(ReadGuardedBlock, AnyChangedHeaderByteFailsBeforeDataIsRead) {
 
 TEST(ReadGuardedBlock, MismatchesRaiseDataError) {
   const std::string content = Content(3000);
-  const std::string stream = ZlibStream(content);
+  const std::string stream = ZlibCompress(content, 6);
   const auto size = static_cast<std::int32_t>(content.size());
   const auto streamSize = static_cast<std::int32_t>(stream.size());
   struct TCase {
@@ -120,14 +123,14 @@ TEST(ReadGuardedBlock, MismatchesRaiseDataError) {
     std::string Block;
     std::int32_t Expected;
   } cases[] = {
-      {"stored, other size expected", StoredBlock(content), size - 1},
-      {"deflated, other size expected", DeflatedBlock(content), size + 1},
-      {"stored, wrong content adler",
-       GuardedBlockHeader(-1, size, Adler32Of(content) + 1) + content, size},
+      {"stored, other size expected", GuardedBlock(content, TBlockMode::Stored), size - 1},
+      {"deflated, other size expected", GuardedBlock(content, TBlockMode::Deflated), size + 1},
+      {"stored, wrong content adler", GuardedBlockHeader(-1, size, Adler32(content) + 1) + content,
+       size},
       {"deflated, wrong content adler",
-       GuardedBlockHeader(streamSize, size, Adler32Of(content) ^ 0x100) + stream, size},
+       GuardedBlockHeader(streamSize, size, Adler32(content) ^ 0x100) + stream, size},
       {"negative stored size other than -1",
-       GuardedBlockHeader(-2, size, Adler32Of(content)) + content, size},
+       GuardedBlockHeader(-2, size, Adler32(content)) + content, size},
       {"invalid deflate data", GuardedBlockHeader(4, 0, 1) + "\xFF\xFF\xFF\xFF", 0},
   };
   for (const TCase& c : cases) {
@@ -144,11 +147,11 @@ TEST(ReadGuardedBlock, MismatchesRaiseDataError) {
 
 TEST(ReadGuardedBlock, DeflatedContentOneByteTooLongFailsWithoutOverrun) {
   const std::string content = Content(70000);
-  const std::string stream = ZlibStream(content);
+  const std::string stream = ZlibCompress(content, 6);
   const std::int32_t size = 69999;
   // Header claims the caller's size and the checksum of its first size bytes.
   const std::string block = GuardedBlockHeader(static_cast<std::int32_t>(stream.size()), size,
-                                               Adler32Of(content.substr(0, size))) +
+                                               Adler32(content.substr(0, size))) +
                             stream;
   std::vector<char> buffer(size + 16, 'C');
   TMemorySource source(block);
@@ -158,19 +161,18 @@ TEST(ReadGuardedBlock, DeflatedContentOneByteTooLongFailsWithoutOverrun) {
 
 TEST(ReadGuardedBlock, DeflatedContentShortOfItsSizeFailsEvenWithMatchingAdler) {
   const std::string content = Content(1000);
-  const std::string stream = ZlibStream(content);
+  const std::string stream = ZlibCompress(content, 6);
   const std::string block =
-      GuardedBlockHeader(static_cast<std::int32_t>(stream.size()), 1001, Adler32Of(content)) +
-      stream;
+      GuardedBlockHeader(static_cast<std::int32_t>(stream.size()), 1001, Adler32(content)) + stream;
   TMemorySource source(block);
   EXPECT_THROW(ReadGuardedBlockContent(source, 1001), EZlibDataError);
 }
 
 TEST(ReadGuardedBlock, StoredSizeShorterThanStreamRaisesMinus5) {
   const std::string content = Content(50000);
-  const std::string stream = ZlibStream(content);
+  const std::string stream = ZlibCompress(content, 6);
   const std::string block = GuardedBlockHeader(static_cast<std::int32_t>(stream.size() - 10), 50000,
-                                               Adler32Of(content)) +
+                                               Adler32(content)) +
                             stream;  // the last 10 bytes remain in the file, unread
   TMemorySource source(block);
   try {
@@ -183,10 +185,11 @@ TEST(ReadGuardedBlock, StoredSizeShorterThanStreamRaisesMinus5) {
 
 TEST(ReadGuardedBlock, BlockCutShortByEndOfFileRaisesInOutError) {
   const std::string content = Content(50000);
-  for (bool deflated : {false, true}) {
-    const std::string block = deflated ? DeflatedBlock(content) : StoredBlock(content);
+  for (TBlockMode mode : {TBlockMode::Stored, TBlockMode::Deflated}) {
+    const std::string block = GuardedBlock(content, mode);
     for (std::size_t keep : {std::size_t(0), std::size_t(10), std::size_t(16), block.size() - 1}) {
-      SCOPED_TRACE(testing::Message() << "deflated " << deflated << " keep " << keep);
+      SCOPED_TRACE(testing::Message()
+                   << "deflated " << (mode == TBlockMode::Deflated) << " keep " << keep);
       const std::string cut = block.substr(0, keep);
       TMemorySource source(cut);
       try {
@@ -224,10 +227,10 @@ TEST(ReadGuardedBlock, DamagedSizesAreNeverAllocated) {
 TEST(ReadGuardedBlock, MaxInflatedSizeCoversRealStreams) {
   // A long run of one byte compresses close to the deflate limit.
   const std::string content(5000000, 'a');
-  const std::string stream = ZlibStream(content, 9);
+  const std::string stream = ZlibCompress(content, 9);
   EXPECT_GE(MaxInflatedSize(static_cast<std::int32_t>(stream.size())),
             static_cast<std::int64_t>(content.size()));
-  TMemorySource source(DeflatedBlock(content, 9));
+  TMemorySource source(GuardedBlock(content, TBlockMode::Deflated));
   EXPECT_EQ(ReadGuardedBlockContent(source, 5000000), content);
 }
 

@@ -12,10 +12,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/blockencoder.h"
+#include "support/compressiblebytes.h"
+#include "tools/mksetup/blocks.h"
 
-using testsupport::Adler32Of;
-using testsupport::ZlibStream;
+using mksetup::Adler32;
+using mksetup::ZlibCompress;
 
 namespace {
 
@@ -76,12 +77,12 @@ TEST_P(InflateStreamChunks, DeliversContentAndAdlerForEveryChunkSize) {
   for (const TChunkCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TStreamContext context;
-    context.Input = ZlibStream(c.Content);
+    context.Input = ZlibCompress(c.Content, 6);
     context.ChunkSize = GetParam();
     std::uint32_t adler = 0;
     ASSERT_TRUE(InflateStream(ReadChunk, WriteAll, &context, adler));
     EXPECT_EQ(context.Output, c.Content);
-    EXPECT_EQ(adler, Adler32Of(c.Content));
+    EXPECT_EQ(adler, Adler32(c.Content));
   }
 }
 
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(ChunkSizes, InflateStreamChunks, ::testing::Values(1, 2
 
 TEST(InflateStream, EmptyContentHasAdlerOne) {
   TStreamContext context;
-  context.Input = ZlibStream("");
+  context.Input = ZlibCompress("", 6);
   std::uint32_t adler = 0;
   ASSERT_TRUE(InflateStream(ReadChunk, WriteAll, &context, adler));
   EXPECT_EQ(adler, 1u);
@@ -99,7 +100,7 @@ TEST(InflateStream, EmptyContentHasAdlerOne) {
 TEST(InflateStream, ShortWriteReturnsFalseAndStopsWriting) {
   TStreamContext context;
   const std::string content = testsupport::CompressibleBytes(200000);
-  context.Input = ZlibStream(content);
+  context.Input = ZlibCompress(content, 6);
   context.WriteLimit = 70000;  // the second cycle's output is taken only in part
   std::uint32_t adler = 12345;
   EXPECT_FALSE(InflateStream(ReadChunk, WriteAll, &context, adler));
@@ -112,7 +113,7 @@ TEST(InflateStream, StreamEndingBeforeWriteLimitByOneByteIsStillShort) {
   // Exactly the room the writer has, plus one byte: the writer refuses the last byte.
   TStreamContext context;
   const std::string content = testsupport::CompressibleBytes(1001);
-  context.Input = ZlibStream(content);
+  context.Input = ZlibCompress(content, 6);
   context.WriteLimit = 1000;
   std::uint32_t adler = 0;
   EXPECT_FALSE(InflateStream(ReadChunk, WriteAll, &context, adler));
@@ -120,7 +121,7 @@ TEST(InflateStream, StreamEndingBeforeWriteLimitByOneByteIsStillShort) {
 
 TEST(InflateStream, DamagedStreamsRaiseDataError) {
   const std::string content = testsupport::CompressibleBytes(5000);
-  const std::string good = ZlibStream(content);
+  const std::string good = ZlibCompress(content, 6);
   std::string badHeader = good;
   badHeader[0] = 0x79;  // not a deflate method with a valid header check
   std::string badTrailer = good;
@@ -141,7 +142,7 @@ TEST(InflateStream, DamagedStreamsRaiseDataError) {
 }
 
 TEST(InflateStream, InputEndingBeforeStreamEndRaisesInternalErrorMinus5) {
-  const std::string stream = ZlibStream(testsupport::CompressibleBytes(100000));
+  const std::string stream = ZlibCompress(testsupport::CompressibleBytes(100000), 6);
   for (std::size_t keep : {std::size_t(0), std::size_t(1), stream.size() / 2, stream.size() - 1}) {
     SCOPED_TRACE(keep);
     TStreamContext context;
@@ -224,7 +225,7 @@ TEST(InflateStream, FailingAllocatorRaisesOutOfMemoryAndLeaksNothing) {
     allocator.FailFrom = failFrom;
     TAllocatorScope scope(allocator.Hooks);
     TStreamContext context;
-    context.Input = ZlibStream(content);
+    context.Input = ZlibCompress(content, 6);
     std::uint32_t adler = 0;
     try {
       succeeded = InflateStream(ReadChunk, WriteAll, &context, adler);
@@ -243,7 +244,7 @@ TEST(InflateStream, ExceptionFromCallbackReleasesInflater) {
   allocator.FailFrom = 1000;
   TAllocatorScope scope(allocator.Hooks);
   TStreamContext context;
-  context.Input = ZlibStream(testsupport::CompressibleBytes(300000));
+  context.Input = ZlibCompress(testsupport::CompressibleBytes(300000), 6);
   auto throwingWrite = [](const void*, std::int32_t, void*) -> std::int32_t {
     throw std::runtime_error("disk full");
   };

@@ -6,26 +6,25 @@
 
 #include <string>
 
-#include "support/blockencoder.h"
+#include "tools/mksetup/blocks.h"
 #include "zlibio/zlibexception.h"
 
-using testsupport::DeflatedBlock;
-using testsupport::StoredBlock;
+using mksetup::GuardedBlock;
+using mksetup::TBlockMode;
 
 namespace {
 
 std::string Length(std::uint32_t n) {
   std::string out;
-  for (int i = 0; i < 4; ++i)
-    out += static_cast<char>((n >> (8 * i)) & 0xFF);
+  mksetup::PutUInt32(out, n);
   return out;
 }
 
 TEST(ReadRecordBlock, SixEmptyStringsAre24ZeroBytes) {
   const std::string fixed = "0123456789";
   const std::string content = std::string(24, '\0') + fixed;
-  for (bool deflated : {false, true}) {
-    TMemorySource source(deflated ? DeflatedBlock(content) : StoredBlock(content));
+  for (TBlockMode mode : {TBlockMode::Stored, TBlockMode::Deflated}) {
+    TMemorySource source(GuardedBlock(content, mode));
     const TRecordBlockContent record = ReadRecordBlock(source, 6, fixed.size());
     ASSERT_EQ(record.Strings.size(), 6u);
     for (const std::string& s : record.Strings)
@@ -38,7 +37,7 @@ TEST(ReadRecordBlock, StringsKeepEmbeddedNulsAndExactLength) {
   const std::string withNul("a\0b\0", 4);
   const std::string text = "\xB0\xB2\xD7\xB0";  // code page 936 bytes stay as they are
   const std::string content = Length(4) + withNul + Length(4) + text + "FX";
-  TMemorySource source(DeflatedBlock(content));
+  TMemorySource source(GuardedBlock(content, TBlockMode::Deflated));
   const TRecordBlockContent record = ReadRecordBlock(source, 2, 2);
   EXPECT_EQ(record.Strings[0], withNul);
   EXPECT_EQ(record.Strings[0].size(), 4u);
@@ -58,7 +57,7 @@ TEST(ReadRecordBlock, FixedPartIsZeroFilledWhenShortAndCutWhenLong) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Fixed);
-    TMemorySource source(StoredBlock(Length(1) + "s" + c.Fixed));
+    TMemorySource source(GuardedBlock(Length(1) + "s" + c.Fixed, TBlockMode::Stored));
     const TRecordBlockContent record = ReadRecordBlock(source, 1, 5);
     EXPECT_EQ(record.Strings[0], "s");
     EXPECT_EQ(std::string(record.Fixed.begin(), record.Fixed.end()), c.Expected);
@@ -73,21 +72,21 @@ TEST(ReadRecordBlock, StringLengthBeyondContentRaisesDataError) {
       std::string(),                 // no room for the first length
   };
   for (const std::string& content : contents) {
-    TMemorySource source(StoredBlock(content));
+    TMemorySource source(GuardedBlock(content, TBlockMode::Stored));
     EXPECT_THROW(ReadRecordBlock(source, 2, 4), EZlibDataError);
   }
 }
 
 TEST(ReadRecordBlock, DamagedHeaderRaisesDataError) {
-  std::string block = DeflatedBlock(Length(1) + "s" + "fixed");
+  std::string block = GuardedBlock(Length(1) + "s" + "fixed", TBlockMode::Deflated);
   block[9] ^= 0x40;  // ContentSize, without fixing the header checksum
   TMemorySource source(block);
   EXPECT_THROW(ReadRecordBlock(source, 1, 5), EZlibDataError);
 }
 
 TEST(ReadRecordBlock, LeavesPositionAfterTheBlock) {
-  const std::string first = DeflatedBlock(Length(2) + "ab" + "12345");
-  TMemorySource source(first + StoredBlock(Length(0) + "67890"));
+  const std::string first = GuardedBlock(Length(2) + "ab" + "12345", TBlockMode::Deflated);
+  TMemorySource source(first + GuardedBlock(Length(0) + "67890", TBlockMode::Stored));
   ReadRecordBlock(source, 1, 5);
   EXPECT_EQ(source.Position(), static_cast<std::int64_t>(first.size()));
   const TRecordBlockContent second = ReadRecordBlock(source, 1, 5);

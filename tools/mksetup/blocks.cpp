@@ -37,19 +37,26 @@ void PutUInt32(std::string& out, std::uint32_t value) {
     out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+std::string GuardedBlockHeader(std::int32_t storedSize, std::int32_t contentSize,
+                               std::uint32_t contentAdler) {
+  std::string fields;
+  PutUInt32(fields, static_cast<std::uint32_t>(storedSize));
+  PutUInt32(fields, static_cast<std::uint32_t>(contentSize));
+  PutUInt32(fields, contentAdler);
+  std::string header;
+  header.reserve(16);
+  PutUInt32(header, Adler32(fields));
+  return header + fields;
+}
+
 std::string GuardedBlock(const std::string& content, TBlockMode mode) {
   if (content.size() > 0x7FFFFFFFu) throw Exception("a block of the setup data exceeds 2 GB");
   std::string data = mode == TBlockMode::Stored ? content : ZlibCompress(content, 9);
   if (data.size() > 0x7FFFFFFFu) throw Exception("a block of the setup data exceeds 2 GB");
-  std::string fields;
-  PutUInt32(fields,
-            mode == TBlockMode::Stored ? 0xFFFFFFFFu : static_cast<std::uint32_t>(data.size()));
-  PutUInt32(fields, static_cast<std::uint32_t>(content.size()));
-  PutUInt32(fields, Adler32(content));
-  std::string block;
+  std::string block =
+      GuardedBlockHeader(mode == TBlockMode::Stored ? -1 : static_cast<std::int32_t>(data.size()),
+                         static_cast<std::int32_t>(content.size()), Adler32(content));
   block.reserve(16 + data.size());
-  PutUInt32(block, Adler32(fields));
-  block += fields;
   block += data;
   return block;
 }

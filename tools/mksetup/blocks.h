@@ -19,6 +19,12 @@ std::uint32_t Adler32(const std::string& bytes);
 // 9 the best compression. Raises Exception when zlib fails.
 std::string ZlibCompress(const std::string& bytes, int level);
 
+// The 16-byte header of a guarded block with these fields and a correct header Adler-32
+// (stored size -1: the content follows stored). Any values are accepted, so that damaged or
+// inconsistent blocks can be built on purpose.
+std::string GuardedBlockHeader(std::int32_t storedSize, std::int32_t contentSize,
+                               std::uint32_t contentAdler);
+
 // A guarded block: the 16-byte header (header Adler-32, stored size, content size, content
 // Adler-32) and the content, deflated in a zlib stream or stored (stored size -1).
 std::string GuardedBlock(const std::string& content, TBlockMode mode);

@@ -131,7 +131,24 @@ std::string FolderPath(const FolderPlace& place) {
                     &type);
 }
 
-constexpr unsigned char kPathItem = 'P';  // an item holding a file-system path
+constexpr unsigned char kPathItem = 'P';     // an item holding a file-system path
+constexpr unsigned char kVirtualItem = 'V';  // a folder that is no file-system folder
+
+// One item (count, kind byte, text, NUL), then the zero count that ends the list.
+HRESULT AllocItemList(unsigned char kind, const std::string& text, LPITEMIDLIST* list) {
+  *list = nullptr;
+  std::size_t itemSize = 2 + 1 + text.size() + 1;
+  if (itemSize > 0xFFFF) return E_INVALIDARG;
+  auto* bytes = static_cast<unsigned char*>(Allocator().Alloc(itemSize + 2));
+  if (!bytes) return E_OUTOFMEMORY;
+  bytes[0] = static_cast<unsigned char>(itemSize & 0xFF);
+  bytes[1] = static_cast<unsigned char>(itemSize >> 8);
+  bytes[2] = kind;
+  std::memcpy(bytes + 3, text.c_str(), text.size() + 1);
+  bytes[itemSize] = bytes[itemSize + 1] = 0;
+  *list = reinterpret_cast<LPITEMIDLIST>(bytes);
+  return S_OK;
+}
 
 }  // namespace
 
@@ -153,18 +170,7 @@ HRESULT SHGetSpecialFolderLocation(HANDLE, int csidl, LPITEMIDLIST* list) {
   if (!place) return E_INVALIDARG;
   std::string path = FolderPath(*place);
   if (path.empty()) return E_INVALIDARG;  // the machine has no such folder
-  // One item (count, kind byte, path, NUL), then the zero count that ends the list.
-  std::size_t itemSize = 2 + 1 + path.size() + 1;
-  if (itemSize > 0xFFFF) return E_INVALIDARG;
-  auto* bytes = static_cast<unsigned char*>(Allocator().Alloc(itemSize + 2));
-  if (!bytes) return E_OUTOFMEMORY;
-  bytes[0] = static_cast<unsigned char>(itemSize & 0xFF);
-  bytes[1] = static_cast<unsigned char>(itemSize >> 8);
-  bytes[2] = kPathItem;
-  std::memcpy(bytes + 3, path.c_str(), path.size() + 1);
-  bytes[itemSize] = bytes[itemSize + 1] = 0;
-  *list = reinterpret_cast<LPITEMIDLIST>(bytes);
-  return S_OK;
+  return AllocItemList(kPathItem, path, list);
 }
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, char* path) {
@@ -180,6 +186,18 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, char* path) {
   std::memcpy(path, text, length);
   path[length] = '\0';
   return TRUE;
+}
+
+LPITEMIDLIST CreatePathItemList(const std::string& path) {
+  LPITEMIDLIST list = nullptr;
+  AllocItemList(kPathItem, path, &list);
+  return list;
+}
+
+LPITEMIDLIST CreateVirtualItemList(const std::string& name) {
+  LPITEMIDLIST list = nullptr;
+  AllocItemList(kVirtualItem, name, &list);
+  return list;
 }
 
 std::size_t ShellAllocatorBlocksInUse() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/com.h"
 #include "platform/wintypes.h"
@@ -36,7 +37,8 @@ class IMalloc : public IUnknown {
 };
 
 // An item-id list: a run of items, each a 16-bit byte count (itself included) and its data,
-// ended by a zero count. Ours hold one item, the folder's path.
+// ended by a zero count. Ours hold one item: the folder's path, or the name of a folder that
+// is no file-system folder.
 struct ITEMIDLIST;
 using LPITEMIDLIST = ITEMIDLIST*;
 using LPCITEMIDLIST = const ITEMIDLIST*;
@@ -52,6 +54,13 @@ HRESULT SHGetSpecialFolderLocation(HANDLE owner, int csidl, LPITEMIDLIST* list);
 // Copies the list's file-system path into path (at least MAX_PATH bytes). FALSE, with path
 // set to "", when the list names no file-system folder or the path does not fit.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, char* path);
+
+// One-item lists allocated with the shell allocator (null when memory runs out or the text
+// is longer than an item holds): a file-system folder, whose path SHGetPathFromIDListA
+// gives back, or a folder that is no file-system folder (My Computer, a server), for which
+// it gives none.
+LPITEMIDLIST CreatePathItemList(const std::string& path);
+LPITEMIDLIST CreateVirtualItemList(const std::string& name);
 
 // Blocks of the shell allocator not yet freed (for tests that check a caller frees its lists).
 std::size_t ShellAllocatorBlocksInUse();

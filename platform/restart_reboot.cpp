@@ -6,6 +6,7 @@
 
 #include "platform/fileconst.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "platform/moveex.h"
@@ -104,6 +105,9 @@ std::vector<std::string> CarryOutRestart() {
     std::filesystem::remove(RestartRequestPath(), ec);
     log.push_back("restart request cleared");
   }
+  // Fonts added with AddFontResourceA last for the session only.
+  if (const int fonts = UnloadAllFonts())
+    log.push_back("fonts unloaded (" + std::to_string(fonts) + " files)");
   return log;
 }
 

@@ -1,6 +1,6 @@
 // What the next start of Windows does before anything runs: the pending renames and
 // deletions of Windows NT, the [rename] section of WININIT.INI (then renamed WININIT.BAK),
-// and the end of a restart request. For winsim reboot.
+// the end of a restart request and of the fonts loaded in the session. For winsim reboot.
 #pragma once
 
 #include <string>

@@ -24,6 +24,8 @@ class TByteLimit : public QValidator {
 }  // namespace
 
 TEdit::TEdit(TControl* parent) : TWinControlOf<QLineEdit>(ParentWidget(parent)) {
+  // An edit's own colour is the window colour, not its form's face colour.
+  SetColor(clWindow);
   setValidator(new TByteLimit(&maxLength_, this));
   QObject::connect(this, &QLineEdit::textChanged, [this] {
     CallSafely([this] {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/exception.h"
+#include "common/platformfunc.h"
 #include "forms/application.h"
 #include "platform/codepage.h"
 
@@ -90,7 +91,36 @@ void TSelDirForm::DirListChange(forms::TObject*) {
   DirEdit->SetText(DirList->Directory());
 }
 
-bool SelectDirectory(std::string& directory) {
+namespace {
+
+// The shell's folder browser; the item list it returns is freed in every case.
+bool BrowseForDirectory(std::string& directory, win::HWND callingDialog) {
+  win::ComPtr<win::IMalloc> allocator;
+  if (win::FAILED(win::SHGetMalloc(reinterpret_cast<win::IMalloc**>(allocator.PutVoid()))))
+    allocator.Reset();  // goes on without one
+  char displayName[win::MAX_PATH] = {};
+  win::BROWSEINFOA info;
+  info.hwndOwner = callingDialog;
+  info.pszDisplayName = displayName;
+  info.lpszTitle = Texts().prompt.c_str();
+  info.ulFlags = win::BIF_RETURNONLYFSDIRS;
+  struct TFreeList {
+    win::IMalloc* allocator;
+    void operator()(win::ITEMIDLIST* list) const {
+      if (allocator) allocator->Free(list);
+    }
+  };
+  std::unique_ptr<win::ITEMIDLIST, TFreeList> list(win::SHBrowseForFolderA(&info),
+                                                   TFreeList{allocator.Get()});
+  if (!list) return false;
+  char path[win::MAX_PATH];
+  if (!win::SHGetPathFromIDListA(list.get(), path)) return false;
+  directory = path;
+  return true;
+}
+
+// The program's own dialog, for Windows before 4.0.
+bool ShowSelDirForm(std::string& directory) {
   // Freed on every path; the form library does not free a form its creator frees.
   struct TFreeForm {
     void operator()(TSelDirForm* form) const { form->Free(); }
@@ -105,4 +135,11 @@ bool SelectDirectory(std::string& directory) {
   if (form->ShowModal() != forms::mrOk) return false;
   directory = form->DirEdit->Text();
   return true;
+}
+
+}  // namespace
+
+bool SelectDirectory(std::string& directory, win::HWND callingDialog) {
+  if (HasNewShell()) return BrowseForDirectory(directory, callingDialog);
+  return ShowSelDirForm(directory);
 }

@@ -1,6 +1,5 @@
-// SelDir: the select-directory dialog of the insert-disk prompt. The user points at the folder
-// that holds the next data slice file: the shell's folder browser on the new shell, else the
-// program's own dialog with a directory list and a drive box.
+// SelDir: the directory choice of the insert-disk prompt (the shell's folder browser, or the
+// program's own dialog on older Windows).
 #pragma once
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "forms/edit.h"
 #include "forms/form.h"
 #include "forms/label.h"
+#include "platform/shellbrowse.h"
 
 class TSelDirForm : public forms::TForm {
  public:
@@ -28,7 +28,9 @@ class TSelDirForm : public forms::TForm {
   void DirListChange(forms::TObject* Sender);
 };
 
-// Lets the user choose a directory; true with the chosen text in directory when the user
-// confirmed, false (directory unchanged) when the user cancelled. The calling dialog is not
-// used as owner: the dialog is the application's, centred on the screen.
-bool SelectDirectory(std::string& directory);
+// Lets the user choose the folder of the next disk: true with the chosen path in directory
+// when the user confirmed, false (directory unchanged) when the user cancelled. On the new
+// shell this is the shell's folder browser, owned by the calling dialog's window (the given
+// text is not shown there); otherwise the program's own dialog, the application's, centred
+// on the screen and starting at the given directory.
+bool SelectDirectory(std::string& directory, win::HWND callingDialog = 0);

@@ -107,7 +107,7 @@ std::vector<std::string> CarryOutRestart() {
   }
   // Fonts added with AddFontResourceA last for the session only.
   if (const int fonts = UnloadAllFonts())
-    log.push_back("fonts unloaded (" + std::to_string(fonts) + " files)");
+    log.push_back("fonts unloaded (" + std::to_string(fonts) + (fonts == 1 ? " file)" : " files)"));
   return log;
 }
 

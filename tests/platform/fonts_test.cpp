@@ -159,7 +159,7 @@ TEST_F(Fonts, TableShowsInSnapshotAndEndsAtRestart) {
   ASSERT_EQ(win::AddFontResourceA(kFont), 1);
   const auto log = win::CarryOutRestart();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "fonts unloaded (1 files)");
+  EXPECT_EQ(log[0], "fonts unloaded (1 file)");
   EXPECT_TRUE(win::LoadedFonts().empty());
   EXPECT_EQ(win::MachineSnapshot(), before);
 }

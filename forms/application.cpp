@@ -170,7 +170,14 @@ int TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ++processing_;
+  try {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } catch (...) {
+    --processing_;
+    throw;
+  }
+  --processing_;
 }
 
 void TApplication::HandleMessage() {

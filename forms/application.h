@@ -50,6 +50,9 @@ class TApplication : public TObject {
   int Run();
   // Handles every pending message (painting, timers, posted messages, input).
   void ProcessMessages();
+  // True while program code handles messages in ProcessMessages (it is busy, not waiting
+  // for the user).
+  bool ProcessingMessages() const { return processing_ > 0; }
   // Waits for at least one message and handles what has arrived.
   void HandleMessage();
   void Terminate();
@@ -93,6 +96,7 @@ class TApplication : public TObject {
   bool terminated_ = false;
   bool minimized_ = false;
   bool running_ = false;
+  int processing_ = 0;
 };
 
 extern TApplication* Application;

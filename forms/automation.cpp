@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QTimer>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -25,9 +26,24 @@ std::unique_ptr<TAutomationDriver>& Current() {
 }
 
 constexpr int kPollMs = 10;
+constexpr int kIdleTickMs = 100;
+// A pause between two idle ticks longer than this means the program was busy meanwhile.
+constexpr auto kBusyGap = std::chrono::seconds(1);
 
 std::string Utf8(const std::string& ansi) {
   return win::AnsiToUtf8(ansi);
+}
+
+std::string Seconds(std::chrono::milliseconds ms) {
+  std::string text = std::to_string(ms.count() / 1000);
+  if (ms.count() % 1000) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms.count() % 1000));
+    text += fraction;
+    while (text.back() == '0')
+      text.pop_back();
+  }
+  return text;
 }
 
 bool Contains(const std::string& haystack, const std::string& needle) {
@@ -51,6 +67,33 @@ TAutomationDriver::~TAutomationDriver() = default;
 
 void TAutomationDriver::Start() {
   Schedule(0);
+  idleTimer_ = std::make_unique<QTimer>();
+  idleTimer_->setInterval(kIdleTickMs);
+  QObject::connect(idleTimer_.get(), &QTimer::timeout, context_.get(), [this] { WatchIdle(); });
+  idleSince_ = lastTick_ = std::chrono::steady_clock::now();
+  idleTimer_->start();
+}
+
+void TAutomationDriver::WatchIdle() {
+  const auto now = std::chrono::steady_clock::now();
+  const bool gap = now - lastTick_ > kBusyGap;
+  lastTick_ = now;
+  if (failed_ || !Application || Application->Terminated()) return idleTimer_->stop();
+  QueueLeadingAnswers();
+  TForm* waiting = Application->ActiveForm();
+  // Not waiting for the user: commands are left, program code handles messages (an
+  // installation, a started program), nothing is up, or a pause shows the program was busy.
+  if (!Finished() || Application->ProcessingMessages() || !waiting || gap) {
+    idleSince_ = now;
+    return;
+  }
+  if (now - idleSince_ < timeout_) return;
+  idleTimer_->stop();
+  const int line = commands_.empty() ? 0 : commands_.back().Line + 1;
+  Fail({line, "", {}, "(end of script)"},
+       "the script has ended and setup waited " + Seconds(timeout_) +
+           " seconds for the user: the form " + waiting->metaObject()->className() + " \"" +
+           Utf8(waiting->Caption()) + "\" is waiting");
 }
 
 void TAutomationDriver::Schedule(int delayMs) {
@@ -210,8 +253,7 @@ void TAutomationDriver::Step() {
   stepping_ = false;
   if (outcome == Outcome::NotYet) {
     if (std::chrono::steady_clock::now() - commandStart_ >= timeout_) {
-      Fail(c, "not carried out within " + std::to_string(timeout_.count() / 1000.0).substr(0, 4) +
-                  " seconds: " + why);
+      Fail(c, "not carried out within " + Seconds(timeout_) + " seconds: " + why);
       return;
     }
     Schedule(kPollMs);
@@ -247,12 +289,36 @@ bool StartAutomationFromEnvironment() {
   if (transcript && *transcript) OpenTranscript(transcript);
   const char* script = std::getenv("SETUP_SCRIPT");
   if (!script || !*script) return false;
+  const std::chrono::milliseconds timeout =
+      ScriptTimeoutFromText(std::getenv("SETUP_SCRIPT_TIMEOUT"));
   std::ifstream in(script, std::ios::binary);
   if (!in) throw EScriptError(0, std::string("Cannot read the script file ") + script);
   std::stringstream text;
   text << in.rdbuf();
-  StartAutomation(text.str());
+  StartAutomation(text.str())->SetCommandTimeout(timeout);
   return true;
+}
+
+std::chrono::milliseconds ScriptTimeoutFromText(const char* text) {
+  if (!text || !*text) return std::chrono::milliseconds(30000);
+  const std::string value = text;
+  std::size_t dot = value.find('.');
+  const std::string whole = value.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? "" : value.substr(dot + 1);
+  auto digits = [](const std::string& s) {
+    return s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  long long ms = 0;
+  if (digits(whole) && digits(fraction) && whole.size() <= 6 &&
+      !(whole.empty() && fraction.empty())) {
+    ms = (whole.empty() ? 0 : std::stoll(whole)) * 1000;
+    std::string f = (fraction + "000").substr(0, 3);
+    ms += std::stoll(f);
+  }
+  if (ms <= 0)
+    throw EScriptError(
+        0, "SETUP_SCRIPT_TIMEOUT wants a positive number of seconds, not '" + value + "'");
+  return std::chrono::milliseconds(ms);
 }
 
 bool AutomationFailed() {

@@ -1,7 +1,8 @@
 // The automation driver: runs the commands of a SETUP_SCRIPT inside the event loop (so it
 // also acts while the installation processes messages), answers message boxes from the
 // script or with their default buttons, and fails a command that cannot be carried out
-// within the timeout with an error in the transcript.
+// within the timeout with an error in the transcript, as it fails a run whose script has
+// ended while a form waits for the user.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "forms/script.h"
 
 class QObject;
+class QTimer;
 
 namespace forms {
 
@@ -36,6 +38,8 @@ class TAutomationDriver {
   void Start();
   bool Finished() const { return index_ >= commands_.size(); }
   bool Failed() const { return failed_; }
+  // How long a command may wait, and how long setup may wait for the user once the script
+  // has ended.
   void SetCommandTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 
   // The answer for a message box about to be shown.
@@ -56,6 +60,9 @@ class TAutomationDriver {
 
   void Schedule(int delayMs);
   void Step();
+  // Ticks while the script has ended: fails once setup has waited for the user (a form is
+  // up and no program code runs) for the whole timeout.
+  void WatchIdle();
   Outcome Try(const TScriptCommand& c, std::function<void()>& action, std::string& why);
   void QueueLeadingAnswers();
   void Fail(const TScriptCommand& c, const std::string& message);
@@ -71,7 +78,13 @@ class TAutomationDriver {
   bool stepping_ = false;
   long long progress_ = -1;
   std::chrono::milliseconds timeout_{30000};
+  std::unique_ptr<QTimer> idleTimer_;
+  std::chrono::steady_clock::time_point idleSince_, lastTick_;
 };
+
+// The command timeout of SETUP_SCRIPT_TIMEOUT: seconds, a positive decimal number (30 when
+// the variable is unset or empty). Throws EScriptError for any other value.
+std::chrono::milliseconds ScriptTimeoutFromText(const char* text);
 
 // The driver of this run, or nullptr when no script is given.
 TAutomationDriver* Automation();

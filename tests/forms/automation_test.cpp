@@ -180,4 +180,47 @@ TEST_F(AutomationTest, WithoutAScriptBoxesWaitForTheUser) {
   EXPECT_EQ(a.By, "default");
 }
 
+TEST_F(AutomationTest, AnEndedScriptDoesNotWaitForTheUserForever) {
+  formstest::TTempTranscript transcript;
+  form->SetCaption(Ansi("欢迎"));
+  form->Show();
+  TAutomationDriver* driver = StartAutomation("wait 欢迎\n");
+  driver->SetCommandTimeout(std::chrono::milliseconds(300));
+  driver->OnFailure = [this](const std::string& m) { failure = m; };
+  ASSERT_TRUE(formstest::ProcessUntil([driver] { return driver->Finished(); }));
+  // Program code that handles messages is busy, not waiting: no failure however long.
+  const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < busyUntil) {
+    Application->ProcessMessages();
+    QThread::msleep(5);
+  }
+  EXPECT_FALSE(driver->Failed());
+  // Waiting for the user ends the run.
+  ASSERT_TRUE(formstest::ProcessUntil([driver] { return driver->Failed(); }));
+  auto errors = transcript.Events("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["line"], 2);
+  EXPECT_EQ(errors[0]["command"], "(end of script)");
+  const std::string message = errors[0]["message"];
+  EXPECT_NE(message.find("the script has ended"), std::string::npos) << message;
+  EXPECT_NE(message.find("0.3 seconds"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"欢迎\" is waiting"), std::string::npos) << message;
+}
+
+TEST(ScriptTimeout, ComesFromSecondsText) {
+  const struct {
+    const char* text;
+    long long ms;  // 0: refused
+  } rows[] = {{nullptr, 30000}, {"", 30000},      {"2", 2000}, {"0.25", 250},
+              {".5", 500},      {"1.2345", 1234}, {"0", 0},    {"-1", 0},
+              {"abc", 0},       {"1e3", 0},       {".", 0},    {"0.0001", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text ? row.text : "(unset)");
+    if (row.ms == 0)
+      EXPECT_THROW(ScriptTimeoutFromText(row.text), EScriptError);
+    else
+      EXPECT_EQ(ScriptTimeoutFromText(row.text).count(), row.ms);
+  }
+}
+
 }  // namespace

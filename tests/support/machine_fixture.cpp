@@ -62,6 +62,15 @@ std::string TempMachine::ReadHostFile(const std::string& winPath) const {
   return content.str();
 }
 
+void TempMachine::SetProfileValue(const std::string& key, const nlohmann::json& value) {
+  const std::string path = dir_ + "/machine.json";
+  nlohmann::json profile;
+  std::ifstream(path) >> profile;
+  profile[key] = value;
+  std::ofstream(path, std::ios::trunc) << profile.dump(2) << "\n";
+  win::SetCurrentMachine(win::Machine::Open(dir_));
+}
+
 TempFolder::TempFolder() : path_(MakeTempDir("anzhuang-folder-")) {}
 
 TempFolder::~TempFolder() {

@@ -28,6 +28,9 @@ class TempMachine {
   // Writes or reads a file directly on the host, behind the emulation's back.
   void WriteHostFile(const std::string& winPath, const std::string& content) const;
   std::string ReadHostFile(const std::string& winPath) const;
+  // Sets one key of the profile (machine.json) and opens the machine again, so that the
+  // change takes effect (for example "progman": false).
+  void SetProfileValue(const std::string& key, const nlohmann::json& value);
 
  private:
   std::string dir_;

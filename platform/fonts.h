@@ -11,9 +11,6 @@
 
 namespace win {
 
-// A file that holds no font: AddFontResourceA's error.
-constexpr DWORD ERROR_BAD_FORMAT = 11;
-
 // Loads the fonts of a font file: TrueType and OpenType (also collections), and the
 // Windows bitmap fonts (.FON resource libraries and bare .FNT files). A bare file name is
 // looked up in the Fonts folder ({win}\FONTS), then in the system folder (Windows NT 3.51

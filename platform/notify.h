@@ -16,7 +16,6 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 
 constexpr HWND HWND_BROADCAST = 0xFFFF;
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_WININICHANGE = 0x001A;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <memory>
 #include <vector>
 
@@ -118,6 +121,24 @@ TEST_F(NewDirectoryListBox, EachItemOpensItsFolder) {
   EXPECT_EQ(list.ItemPath(list.Items().IndexOf("Top")), "C:\\Top");
 }
 
+TEST_F(NewDirectoryListBox, DoubleClickAndEnterOpenTheSelectedItem) {
+  TNewDirectoryListBox list(nullptr);
+  list.SetBounds(0, 0, 241, 97);
+  list.SetDirectory("C:\\Top\\Mid");
+  list.SetItemIndex(list.Items().IndexOf("beta"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&list, &enter);
+  EXPECT_EQ(list.Directory(), "C:\\Top\\Mid\\beta");
+
+  list.SetItemIndex(1);  // "Top", a folder above
+  const forms::TRect r = list.ItemRect(1);
+  const QPointF at(r.Left + 20, (r.Top + r.Bottom) / 2);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, list.viewport()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list.viewport(), &click);
+  EXPECT_EQ(list.Directory(), "C:\\Top");
+}
+
 TEST_F(NewDirectoryListBox, NetworkRootIsCurrentAndThenAnOpenFolder) {
   TNewDirectoryListBox list(nullptr);
   list.SetDirectory("\\\\SERVER\\SHARE\\");
@@ -220,6 +241,7 @@ TEST_F(NewDirectoryListBox, UnlinksWhenEitherSideGoes) {
 TEST_F(NewDirectoryListBox, LooksLikeTheDirectoryTree) {
   TNewDirectoryListBox list(nullptr);
   list.SetBounds(0, 0, 241, 97);
+  EXPECT_TRUE(MatchesGolden(RenderWidget(&list), "controls_dirlist_root"));
   list.SetDirectory("C:\\Top\\Mid");
   EXPECT_TRUE(MatchesGolden(RenderWidget(&list), "controls_dirlist"));
 }

@@ -103,6 +103,24 @@ TEST_F(NewDriveComboBox, AFailedClickLeavesNoSelectionAndTheOldDrive) {
   EXPECT_EQ(list.Directory(), "C:\\");
 }
 
+TEST(NewDriveComboBoxFloppy, IsListedWithoutReadingTheDisk) {
+  EnsureTestApplication();
+  TempFolder disk;
+  win::MachineOptions options;
+  win::Drive floppy;
+  floppy.letter = 'A';
+  floppy.type = win::DRIVE_REMOVABLE;
+  floppy.host = disk.Path();
+  floppy.label = "DISK1";  // a labelled disk in the drive: the label would show if it were read
+  options.drives = {floppy};
+  TempMachine machine(options);
+  ASSERT_TRUE(win::SetCurrentDirectoryA("C:\\"));
+  TNewDriveComboBox box(nullptr);
+  ASSERT_GE(box.Items().Count(), 1);
+  EXPECT_EQ(box.Items().Get(0), "a:");
+  EXPECT_EQ(box.ItemKind(0), dkRemovable);
+}
+
 TEST_F(NewDriveComboBox, NoDriveSelectsNothing) {
   TNewDriveComboBox box(nullptr);
   box.SetDrive(0);

@@ -14,4 +14,5 @@ int RunEjectCommand(const Args& args);
 int RunHoldCommand(const Args& args);
 int RunInfoCommand(const Args& args);
 int RunRebootCommand(const Args& args);
+int RunUninstallCommand(const Args& args);
 int RunProgmanCommand(const Args& args);

@@ -31,6 +31,8 @@ const Command kCommands[] = {
     {"reboot", RunRebootCommand,
      "reboot DIR                       carry out pending renames, WININIT.INI, a restart"},
     {"progman", RunProgmanCommand, "progman DIR                      Program Manager groups"},
+    {"uninstall", RunUninstallCommand,
+     "uninstall DIR PATH-OF-LOG        replay an uninstall log file in uninstall mode"},
     {"hold", RunHoldCommand,
      "hold DIR PATH [--share r|w|d]... keep a file open until stdin ends (tests)"},
 };

@@ -71,15 +71,17 @@ log="$dir/unins000.dat"
 } > "$log"
 [ "$(head -c 340 "$log" | wc -c)" -eq 340 ] || fail "header size"
 
-# A damaged log is refused with exit code 1 and changes nothing.
-head -c -1 "$log" > "$dir/damaged.dat"
+# A damaged log (given by its Windows path) is refused with exit code 1 and changes nothing.
+head -c -1 "$log" > "$m/drives/c/damaged.dat"
+"$winsim" snapshot "$m" > "$dir/changed"
 set +e
-"$winsim" uninstall "$m" "$dir/damaged.dat" > "$dir/out" 2> "$dir/err"
+"$winsim" uninstall "$m" 'C:\damaged.dat' > "$dir/out" 2> "$dir/err"
 rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "damaged log gave $rc"
 grep -q '已损坏' "$dir/err" || { cat "$dir/err"; fail "damaged log message"; }
 "$winsim" snapshot "$m" | cmp -s - "$dir/changed" || fail "a damaged log changed the machine"
+rm "$m/drives/c/damaged.dat"
 
 printf 'answer yes 共享文件\n' > "$dir/script"
 set +e

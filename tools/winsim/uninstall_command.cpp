@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "tools/winsim/commands.h"
+#include "undo/messages.h"
 #include "undo/undolog.h"
 
 namespace {
@@ -70,7 +71,7 @@ int RunUninstallCommand(const Args& args) {
   char name[] = "winsim";
   char* argv[] = {name, nullptr};
   forms::TApplication application(argc, argv);
-  application.SetTitle(win::Utf8ToAnsi("卸载"));
+  application.SetTitle(UndoMessage(msgUninstallCaption));
   if (!forms::StartAutomationFromEnvironment() && offscreen) {
     // Nobody could answer a box that nobody sees: take the default buttons.
     std::cerr << "winsim uninstall: no display and no SETUP_SCRIPT: message boxes take their "

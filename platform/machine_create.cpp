@@ -158,6 +158,12 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
   timespec shipped[2] = {{static_cast<time_t>(layout.released), 0},
                          {static_cast<time_t>(layout.released), 0}};
   ::utimensat(AT_FDCWD, winIni.c_str(), shipped, 0);
+  for (const auto& [winPath, content] : StandInPrograms(layout)) {
+    const std::string host = HostOf(drives, winPath);
+    MakeDirs(host.substr(0, host.rfind('/')));
+    WriteFile(host, content);
+    ::utimensat(AT_FDCWD, host.c_str(), shipped, 0);
+  }
 
   nlohmann::json profile;
   profile["format"] = 1;

@@ -46,6 +46,42 @@ class Key {
 
 const char* kCurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
 
+std::string Browser(const MachineLayout& l) {
+  return l.programFiles.empty() ? "" : l.programFiles + "\\Internet Explorer\\IEXPLORE.EXE";
+}
+
+// A 32-bit GUI program image without sections: the DOS header, the PE signature, the file
+// header and the optional header.
+std::string StandInImage() {
+  std::string image(0x40 + 4 + 20 + 0xE0, '\0');
+  auto put16 = [&](std::size_t at, unsigned v) {
+    image[at] = static_cast<char>(v & 0xFF);
+    image[at + 1] = static_cast<char>(v >> 8);
+  };
+  image[0] = 'M';
+  image[1] = 'Z';
+  image[0x3C] = 0x40;  // e_lfanew
+  image[0x40] = 'P';
+  image[0x41] = 'E';
+  const std::size_t header = 0x44;
+  put16(header, 0x14C);        // i386
+  put16(header + 16, 0xE0);    // size of the optional header
+  put16(header + 18, 0x0102);  // executable, 32-bit
+  const std::size_t optional = header + 20;
+  put16(optional, 0x10B);    // PE32
+  put16(optional + 68, 2);   // the GUI subsystem
+  put16(optional + 92, 16);  // data directories
+  return image;
+}
+
+// An extension's class with its description and the command of its "open" verb.
+void Associate(const std::string& ext, const std::string& fileClass, const std::string& description,
+               const std::string& command) {
+  Key(HKEY_CLASSES_ROOT, ext).Set("", fileClass);
+  Key(HKEY_CLASSES_ROOT, fileClass).Set("", description);
+  Key(HKEY_CLASSES_ROOT, fileClass + "\\shell\\open\\command").Set("", command);
+}
+
 }  // namespace
 
 std::string WinIniText(const MachineLayout& l) {
@@ -150,10 +186,19 @@ void SeedRegistry(const MachineLayout& l) {
   }
   Key(HKEY_CURRENT_USER, "Software");
   Key(HKEY_USERS, ".DEFAULT\\Software");
-  Key txt(HKEY_CLASSES_ROOT, ".txt");
-  txt.Set("", "txtfile");
-  Key open(HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command");
-  open.Set("", l.windows + "\\NOTEPAD.EXE %1");
+  Associate(".txt", "txtfile", "文本文档", l.windows + "\\NOTEPAD.EXE %1");
+  Associate(".wri", "wrifile", "书写文档", l.windows + "\\WRITE.EXE \"%1\"");
+  if (!Browser(l).empty()) {
+    for (const char* ext : {".htm", ".html"})
+      Associate(ext, "htmlfile", "HTML 文档", "\"" + Browser(l) + "\" -nohome \"%1\"");
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> StandInPrograms(const MachineLayout& l) {
+  std::vector<std::pair<std::string, std::string>> programs = {
+      {l.windows + "\\NOTEPAD.EXE", StandInImage()}, {l.windows + "\\WRITE.EXE", StandInImage()}};
+  if (!Browser(l).empty()) programs.emplace_back(Browser(l), StandInImage());
+  return programs;
 }
 
 }  // namespace win

@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <algorithm>
 
+#include "forms/browsefolder.h"
 #include "forms/fontconfig.h"
 #include "forms/messagebox.h"
 #include "forms/qtext.h"
@@ -99,6 +100,7 @@ TApplication::TApplication(int& argc, char** argv) {
   QApplication::setFont(TFont().ToQFont());
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(new TInputGate(qApp));
+  InstallBrowseFolderDialog();  // the window of the shell's folder browser
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState s) {
     if (s == Qt::ApplicationActive && OnActivate) CallSafely([&] { OnActivate(this); });
     if (s == Qt::ApplicationInactive && OnDeactivate) CallSafely([&] { OnDeactivate(this); });

@@ -12,6 +12,7 @@
 #include "forms/automation.h"
 #include "forms/transcript.h"
 #include "install/instfunc.h"
+#include "install/shelllink.h"
 #include "platform/machine.h"
 #include "platform/machine_open.h"
 #include "platform/sysinfo.h"
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
   InitializeProgram(state);
   application.SetTitle(StartupMessage(msgTitleEnglish));
   application.SetTitle(StartupMessage(msgTitle));
+  // COM lives as long as the program: initialised before its main code, ended at its end.
+  std::unique_ptr<TComInitialization> com;
+  if (!RunProtected([&com] { com = std::make_unique<TComInitialization>(); })) {
+    forms::RecordExit(kExitNotCompleted);
+    return kExitNotCompleted;
+  }
 
   // The run list starts its programs through the install support functions.
   StepForms().ExecuteProgram = [](const std::string& fileName, const std::string& parameters,

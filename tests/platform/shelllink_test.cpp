@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/shelllink_format.h"
+#include "support/lnkinfo.h"
 
 namespace {
 
@@ -271,29 +272,8 @@ TEST(ShellLinkFormat, FatDateTimeOfShellItems) {
   EXPECT_EQ(win::FileTimeToFatDateTime(win::FILETIME{}), 0u);
 }
 
-// lnkinfo (liblnk-utils) is the independent reader of the links made here.
-bool HaveLnkinfo() {
-  return std::system("lnkinfo -V >/dev/null 2>&1") == 0;
-}
-
-// The "Key : value" lines of lnkinfo's report (the first of each key).
-std::map<std::string, std::string> Lnkinfo(const std::string& path) {
-  const std::string command = "lnkinfo -c windows-936 '" + path + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::map<std::string, std::string> fields;
-  std::array<char, 4096> buffer;
-  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) {
-    std::string line = buffer.data();
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    const std::size_t colon = line.find(": ");
-    if (line.empty() || line[0] != '\t' || colon == std::string::npos) continue;
-    std::string key = line.substr(0, colon);
-    key.erase(0, key.find_first_not_of("\t "));
-    key.erase(key.find_last_not_of("\t ") + 1);
-    fields.emplace(key, line.substr(colon + 2));
-  }
-  return fields;
-}
+using testing_support::HaveLnkinfo;
+using testing_support::Lnkinfo;
 
 std::string WriteTemp(const Bytes& bytes, const std::string& name) {
   const std::string path = testing::TempDir() + "/" + name;

@@ -1,0 +1,16 @@
+// lnkinfo (liblnk-utils), the independent reader of the .lnk files the tests make.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace testing_support {
+
+// Whether lnkinfo is installed (tests that need it skip otherwise).
+bool HaveLnkinfo();
+
+// The "Key : value" lines of lnkinfo's report on a host file (the first of each key, texts
+// UTF-8, code page 936 for the link's ANSI strings).
+std::map<std::string, std::string> Lnkinfo(const std::string& hostPath);
+
+}  // namespace testing_support

@@ -66,6 +66,13 @@ void UndoIniSection(const TUndoRecord& record) {
 }
 
 void UndoRegistry(TReplayContext& context, const TUndoRecord& record) {
+  // An empty subkey names the root key itself, which is never removed (only a damaged or
+  // hand-made log holds such a record).
+  const bool removesKey = record.Kind == ukRemoveRegKey || record.Kind == ukRemoveRegKeyIfEmpty;
+  if (removesKey && record.String(0).empty()) {
+    context.Result = false;
+    return;
+  }
   switch (record.Kind) {
     case ukRemoveRegKey:
       if (KeyOpens(record) && !DeleteKeyTree(record)) context.Result = false;

@@ -66,6 +66,14 @@ bool RemovedChildStillShown(const std::string& dir, const TSimpleStringList& rem
   return false;
 }
 
+// A drive path (X:\...) or a UNC path (\\SERVER\...). Anything else would be taken from the
+// current directory, and an empty one would stand for the root of the current drive.
+bool IsFullPath(const std::string& path) {
+  const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+  const bool unc = path.size() > 2 && path[0] == '\\' && path[1] == '\\';
+  return drive || unc;
+}
+
 void NoteChangedFolder(TReplayContext& context, const std::string& path) {
   context.NotifyDirs.AddUnique(StripPathSepExceptRoot(ExtractFilePath(path)));
 }
@@ -93,6 +101,12 @@ void UndoRemovePath(TReplayContext& context, const TUndoRecord& record) {
   const std::uint32_t flags = record.Param;
   if (!context.Uninstalling && (flags & pfUninstallOnly)) return;
   const std::string path = record.String(0);
+  // Deleting below a path that is not a full one could empty the whole drive: such a record
+  // (only a damaged or hand-made log holds one) is not carried out.
+  if (!IsFullPath(path)) {
+    context.Result = false;
+    return;
+  }
   // No directory that is being removed may be the current one.
   win::SetCurrentDirectoryA(WindowsDirPath());
   const bool isDir = flags & pfIsDir;

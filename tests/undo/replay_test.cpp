@@ -413,6 +413,25 @@ TEST_F(ReplayTest, UnknownKindsAndAnEmptyLogChangeNothing) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// An empty or relative path would be taken from the current (Windows) directory, an empty
+// one as the root of the drive; an empty subkey would be the root key itself.
+TEST_F(ReplayTest, RecordsThatWouldReachTooFarAreRefused) {
+  File("C:\\root.txt");
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\WINNT\\App", nullptr));
+  File("C:\\WINNT\\App\\inside.txt");
+  const std::uint32_t all = pfIsDir | pfDeleteFiles | pfRecurse;
+  log_.AddChange(ukRemovePath, {""}, all);
+  log_.AddChange(ukRemovePath, {"App"}, all);
+  log_.AddChange(ukRemovePath, {"\\*.txt"}, pfDeleteFiles);
+  log_.AddChange(ukRemoveRegKey, {""}, win::HKEY_CURRENT_USER);
+  log_.AddChange(ukRemoveRegKeyIfEmpty, {""}, win::HKEY_CURRENT_USER);
+  EXPECT_FALSE(log_.Replay(true));
+  EXPECT_TRUE(Exists("C:\\root.txt"));
+  EXPECT_TRUE(Exists("C:\\WINNT\\App\\inside.txt"));
+  EXPECT_TRUE(KeyExists(win::HKEY_CURRENT_USER, "Software"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(ReplayTest, ProgramsRunOnlyWhenUninstalling) {
   File("C:\\App\\unins.exe", "#!/bin/sh\nprintf '%s' \"$1\" >> ran.txt\n");
   for (bool uninstalling : {false, true}) {

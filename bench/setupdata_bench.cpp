@@ -1,12 +1,17 @@
 // Records read per second: the setup data reader over a file of 100,000 entries made by the
-// writer (deflated and stored blocks, from a host file and from memory).
+// writer (deflated and stored blocks, from a host file, from a file of an emulated machine
+// and from memory).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/machine.h"
+#include "platform/machine_create.h"
+#include "setup/machinefile.h"
 #include "setup/setupdata.h"
 #include "tools/mksetup/setupdata.h"
 #include "zlibio/bytesource.h"
@@ -132,6 +137,23 @@ void ReadFromHostFile(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(Encoded(mode).size());
 }
 
+// Through the machine's file calls, as setup reads SETUP.0 inside the machine.
+void ReadFromMachineFile(benchmark::State& state) {
+  const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
+  char pattern[] = "/tmp/setupdata_bench_machine_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  win::SetCurrentMachine(win::CreateMachine(dir + "/m", win::MachineOptions{}));
+  std::ofstream(dir + "/m/drives/c/SETUP.0", std::ios::binary) << Encoded(mode);
+  for (auto _ : state) {
+    TMachineFileSource file("C:\\SETUP.0");
+    auto data = ReadSetupData(file, 0, kNT4);
+    benchmark::DoNotOptimize(data.get());
+  }
+  win::SetCurrentMachine(nullptr);
+  std::filesystem::remove_all(dir);
+  state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
+}
+
 void ReadFromMemory(benchmark::State& state) {
   const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
   const std::string& bytes = Encoded(mode);
@@ -145,6 +167,7 @@ void ReadFromMemory(benchmark::State& state) {
 
 // Argument: 0 deflated blocks, 1 stored blocks.
 BENCHMARK(ReadFromHostFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadFromMachineFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

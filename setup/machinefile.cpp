@@ -1,5 +1,6 @@
-// The machine file byte source: reads through ReadFile at a position kept here; every
-// failure is an EInOutError carrying the Win32 error and the system's Chinese text for it.
+// The machine file byte source: the shared read buffer fills itself through SetFilePointer
+// and ReadFile; every failure is an EInOutError carrying the Win32 error and the system's
+// Chinese text for it.
 #include "setup/machinefile.h"
 
 #include "common/exception.h"
@@ -44,26 +45,23 @@ TMachineFileSource::~TMachineFileSource() {
   win::CloseHandle(handle_);
 }
 
-void TMachineFileSource::Read(void* buffer, std::size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  while (count > 0) {
-    const win::DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<win::DWORD>(count);
-    win::DWORD done = 0;
-    if (!win::ReadFile(handle_, out, chunk, &done, nullptr)) RaiseLastMachineError();
-    if (done == 0) RaiseError(kErrorHandleEOF);
-    position_ += done;
-    out += done;
-    count -= done;
-  }
-}
-
-void TMachineFileSource::Seek(std::int64_t position) {
-  if (position < 0) RaiseError(kErrorNegativeSeek);
-  win::LONG high = static_cast<win::LONG>(position >> 32);
+std::size_t TMachineFileSource::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+  win::LONG high = static_cast<win::LONG>(offset >> 32);
   win::SetLastError(win::NO_ERROR);
-  const win::DWORD low = win::SetFilePointer(handle_, static_cast<win::LONG>(position & 0xFFFFFFFF),
+  const win::DWORD low = win::SetFilePointer(handle_, static_cast<win::LONG>(offset & 0xFFFFFFFF),
                                              &high, win::FILE_BEGIN);
   if (low == win::INVALID_SET_FILE_POINTER && win::GetLastError() != win::NO_ERROR)
     RaiseLastMachineError();
-  position_ = position;
+  const win::DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<win::DWORD>(count);
+  win::DWORD done = 0;
+  if (!win::ReadFile(handle_, buffer, chunk, &done, nullptr)) RaiseLastMachineError();
+  return done;
+}
+
+void TMachineFileSource::RaiseEndOfData() {
+  RaiseError(kErrorHandleEOF);
+}
+
+void TMachineFileSource::RaiseNegativeOffset() {
+  RaiseError(kErrorNegativeSeek);
 }

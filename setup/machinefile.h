@@ -1,13 +1,13 @@
 // A byte source over a file of the emulated machine, opened through the machine's file calls
-// for reading with write access denied to others.
+// for reading with write access denied to others, read through a 64 KiB buffer.
 #pragma once
 
 #include <string>
 
 #include "platform/wintypes.h"
-#include "zlibio/bytesource.h"
+#include "zlibio/bufferedsource.h"
 
-class TMachineFileSource : public TByteSource {
+class TMachineFileSource : public TBufferedSource {
  public:
   // Opens the file (a Windows path, code page 936) for reading, sharing it for reading only.
   // Raises EInOutError with the system's text when it cannot be opened.
@@ -16,14 +16,16 @@ class TMachineFileSource : public TByteSource {
   TMachineFileSource(const TMachineFileSource&) = delete;
   TMachineFileSource& operator=(const TMachineFileSource&) = delete;
 
-  void Read(void* buffer, std::size_t count) override;
-  void Seek(std::int64_t position) override;
-  std::int64_t Position() const override { return position_; }
   std::int64_t Size() const override { return size_; }
+
+ protected:
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
+  // Both with the Win32 error number and the system's text for it.
+  [[noreturn]] void RaiseEndOfData() override;
+  [[noreturn]] void RaiseNegativeOffset() override;
 
  private:
   win::HANDLE handle_;
-  std::int64_t position_ = 0;
   std::int64_t size_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// The host file byte source: POSIX reads at an explicit position, errors as EInOutError
-// carrying the nearest Win32 error number.
+// The host file byte source: POSIX reads at an explicit offset under the shared read buffer,
+// errors as EInOutError carrying the nearest Win32 error number.
 #include "zlibio/hostfile.h"
 
 #include <fcntl.h>
@@ -59,22 +59,10 @@ THostFileSource::~THostFileSource() {
   ::close(fd_);
 }
 
-void THostFileSource::Read(void* buffer, std::size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  while (count > 0) {
-    const ssize_t got = ::pread(fd_, out, count, position_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseSystemError("Cannot read file", path_, errno);
-    }
-    if (got == 0) RaiseReadBeyondEnd();
-    out += got;
-    count -= static_cast<std::size_t>(got);
-    position_ += got;
+std::size_t THostFileSource::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer, count, offset);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) RaiseSystemError("Cannot read file", path_, errno);
   }
-}
-
-void THostFileSource::Seek(std::int64_t position) {
-  if (position < 0) RaiseNegativeSeek();
-  position_ = position;
 }

@@ -1,11 +1,12 @@
-// A byte source over a file of the host file system, opened for reading.
+// A byte source over a file of the host file system, opened for reading, read through a
+// 64 KiB buffer.
 #pragma once
 
 #include <string>
 
-#include "zlibio/bytesource.h"
+#include "zlibio/bufferedsource.h"
 
-class THostFileSource : public TByteSource {
+class THostFileSource : public TBufferedSource {
  public:
   // Opens the file for reading; raises EInOutError with the system's reason when it
   // cannot be opened.
@@ -14,14 +15,13 @@ class THostFileSource : public TByteSource {
   THostFileSource(const THostFileSource&) = delete;
   THostFileSource& operator=(const THostFileSource&) = delete;
 
-  void Read(void* buffer, std::size_t count) override;
-  void Seek(std::int64_t position) override;
-  std::int64_t Position() const override { return position_; }
   std::int64_t Size() const override { return size_; }
+
+ protected:
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
 
  private:
   std::string path_;
   int fd_ = -1;
-  std::int64_t position_ = 0;
   std::int64_t size_ = 0;
 };

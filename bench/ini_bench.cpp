@@ -1,7 +1,8 @@
 // INI speed: 10,000 keys (100 sections of 100 keys) written into one file with
 // WritePrivateProfileStringA and read back with GetPrivateProfileStringA, each call timed;
-// the counters give the median call and the totals. Every call reads the file and every
-// write rewrites it, so the cost grows with the file.
+// the counters give the median call and the totals. Every write rewrites the file, so its
+// cost grows with the file. Then reads alone from a large file that was already there
+// (10,000 sections), where the parsed file kept between calls matters most.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -85,6 +86,42 @@ BENCHMARK(BM_IniWriteAndRead)
     ->Args({1, 100})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+void BM_IniReadLargeFile(benchmark::State& state) {
+  const int sections = static_cast<int>(state.range(0));
+  char pattern[] = "/tmp/ini_bench_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  std::filesystem::create_directories(dir + "/drives/c/WINNT");
+  std::ofstream(dir + "/machine.json")
+      << R"({"platform":"nt","admin":true,"drives":[{"letter":"C","host":"drives/c"}]})";
+  const std::string file = dir + "/drives/c/WINNT/LARGE.INI";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int s = 0; s < sections; ++s)
+      out << "[Section" << s << "]\r\nPath=C:\\Program Files\\App" << s << "\r\nCount=" << s
+          << "\r\nName=Product " << s << "\r\n\r\n";
+  }
+  // A file that has been there a while, as most INI files a setup reads.
+  std::filesystem::last_write_time(file,
+                                   std::filesystem::last_write_time(file) - std::chrono::hours(1));
+  SetCurrentMachine(Machine::Open(dir));
+  std::vector<double> reads;
+  char buffer[64];
+  for (auto _ : state) {
+    for (int s = 0; s < sections; ++s) {
+      std::string section = "Section" + std::to_string(s);
+      auto t0 = Clock::now();
+      GetPrivateProfileStringA(section.c_str(), "Path", "", buffer, sizeof buffer, "LARGE.INI");
+      reads.push_back(Micros(t0, Clock::now()));
+    }
+  }
+  SetCurrentMachine(nullptr);
+  std::filesystem::remove_all(dir);
+  state.counters["read_median_us"] = Median(reads);
+  state.SetItemsProcessed(static_cast<std::int64_t>(reads.size()));
+}
+// One read of a key in every section of a file of 10,000 sections (about 600 KB).
+BENCHMARK(BM_IniReadLargeFile)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -59,6 +59,7 @@ IniText::IniText(std::string bytes) : text_(std::move(bytes)) {
 void IniText::Parse() {
   lines_.clear();
   sections_.clear();
+  sectionsByName_.clear();
   sections_.push_back(Section{});  // the lines before the first header
   size_t pos = 0;
   while (pos < text_.size()) {
@@ -98,16 +99,20 @@ void IniText::Parse() {
     lines_.push_back(std::move(line));
   }
   sections_.back().last = lines_.size();
+  for (size_t i = 0; i < sections_.size(); ++i)
+    sectionsByName_[regdb::FoldedKey(sections_[i].name)].push_back(i);
 }
 
 const IniText::Section* IniText::FindSection(const std::string& name) const {
-  std::string wanted = TrimIniBlanks(name);
-  for (const Section& section : sections_)
-    if (SameName(section.name, wanted)) {
-      // The nameless part before the first header exists only when it has lines.
-      if (!section.hasHeader && section.first == section.last) continue;
-      return &section;
-    }
+  // Folded names are equal exactly when SameName says so.
+  auto found = sectionsByName_.find(regdb::FoldedKey(TrimIniBlanks(name)));
+  if (found == sectionsByName_.end()) return nullptr;
+  for (size_t i : found->second) {
+    const Section& section = sections_[i];
+    // The nameless part before the first header exists only when it has lines.
+    if (!section.hasHeader && section.first == section.last) continue;
+    return &section;
+  }
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace win {
@@ -66,6 +67,9 @@ class IniText {
   std::string text_;
   std::vector<Line> lines_;
   std::vector<Section> sections_;
+  // The sections of each folded name, in file order: a lookup in a file of many sections
+  // need not compare every name.
+  std::unordered_map<std::string, std::vector<size_t>> sectionsByName_;
 };
 
 // Whether two section or key names are the same for the profile functions (case ignored).

@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/lasterror.h"
+#include "platform/paths.h"
+#include "platform/profile_cache.h"
 #include "platform/sysinfo.h"
 
 namespace win {
@@ -81,25 +83,36 @@ bool WriteAll(HANDLE h, const std::string& text) {
   return SetEndOfFile(h) != FALSE;
 }
 
-// Reads the file; false when it cannot be opened (a missing file gives ERROR_FILE_NOT_FOUND).
-bool LoadIni(const char* fileName, IniText* ini) {
-  FileHandle file(OpenRetrying(ProfilePath(fileName), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
-  std::string text;
-  if (!file.ok() || !ReadAll(file.get(), &text)) {
-    DWORD error = GetLastError();
-    if (error == ERROR_PATH_NOT_FOUND) SetLastError(ERROR_FILE_NOT_FOUND);
-    return false;
+// The parsed file, unchanged since an earlier call or read afresh; null when it cannot be
+// opened (a missing file gives ERROR_FILE_NOT_FOUND).
+std::shared_ptr<const IniText> LoadIni(const char* fileName) {
+  std::string path = ProfilePath(fileName);
+  auto ini = LoadIniCached(ResolvePath(path), [&](std::string* text) {
+    FileHandle file(
+        OpenRetrying(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    return file.ok() && ReadAll(file.get(), text);
+  });
+  if (!ini) {
+    if (GetLastError() == ERROR_PATH_NOT_FOUND) SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
   }
-  *ini = IniText(std::move(text));
-  return true;
+  SetLastError(ERROR_SUCCESS);  // as the successful open leaves it
+  return ini;
 }
 
 // Reads, edits and writes back the file while holding it open without sharing, so that two
 // processes editing the same file never lose each other's changes. The file is written only
-// when the edit changed it; a missing file is created only then.
+// when the edit changed it; a missing file is created only then. The parsed copy kept for
+// reads is dropped, written or not.
 BOOL EditIni(const char* fileName, const std::function<bool(IniText&)>& edit) {
   std::string path = ProfilePath(fileName);
+  std::string host = ResolvePath(path);
+  struct Forget {
+    const std::string& host;
+    ~Forget() {
+      if (!host.empty()) ForgetIni(host);
+    }
+  } forget{host};
   for (;;) {
     FileHandle file(OpenRetrying(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING));
     if (file.ok()) {
@@ -191,17 +204,17 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
                                char* buffer, DWORD size, const char* fileName) {
   if (!buffer || size == 0) return 0;
   std::string fallback = WithoutQuotes(DefaultText(defaultValue));
-  IniText ini;
-  if (!LoadIni(fileName, &ini)) return CopyText(fallback, buffer, size);
-  if (!section) return CopyList(ini.SectionNames(), buffer, size);
+  auto ini = LoadIni(fileName);
+  if (!ini) return CopyText(fallback, buffer, size);
+  if (!section) return CopyList(ini->SectionNames(), buffer, size);
   if (!key) {
-    std::vector<std::string> keys = WithoutComments(ini.KeyNames(section));
+    std::vector<std::string> keys = WithoutComments(ini->KeyNames(section));
     if (keys.empty()) return CopyText(fallback, buffer, size);
     return CopyList(keys, buffer, size);
   }
   // An empty key name finds nothing.
   std::optional<std::string> value;
-  if (!TrimIniBlanks(key).empty()) value = ini.Value(section, key);
+  if (!TrimIniBlanks(key).empty()) value = ini->Value(section, key);
   return CopyText(value ? WithoutQuotes(*value) : fallback, buffer, size);
 }
 
@@ -252,8 +265,8 @@ UINT GetProfileIntA(const char* section, const char* key, int defaultValue) {
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName) {
-  // All three missing: the documented request to flush the cached copy. Nothing is cached
-  // here, so there is nothing to do.
+  // All three missing: the documented request to flush the cached copy. Writes reach the
+  // file at once, so there is nothing to flush.
   if (!section && !key && !value) return TRUE;
   if (!section) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -286,9 +299,9 @@ DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  IniText ini;
-  if (!LoadIni(fileName, &ini)) return CopyList({}, buffer, size);
-  return CopyList(WithoutComments(ini.SectionLines(section)), buffer, size);
+  auto ini = LoadIni(fileName);
+  if (!ini) return CopyList({}, buffer, size);
+  return CopyList(WithoutComments(ini->SectionLines(section)), buffer, size);
 }
 
 BOOL WritePrivateProfileSectionA(const char* section, const char* data, const char* fileName) {
@@ -332,9 +345,9 @@ BOOL WritePrivateProfileSectionA(const char* section, const char* data, const ch
 }
 
 DWORD GetPrivateProfileSectionNamesA(char* buffer, DWORD size, const char* fileName) {
-  IniText ini;
-  if (!LoadIni(fileName, &ini)) return CopyList({}, buffer, size);
-  return CopyList(ini.SectionNames(), buffer, size);
+  auto ini = LoadIni(fileName);
+  if (!ini) return CopyList({}, buffer, size);
+  return CopyList(ini->SectionNames(), buffer, size);
 }
 
 }  // namespace win

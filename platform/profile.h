@@ -8,7 +8,8 @@ namespace win {
 
 // Names are C strings in code page 936; a null pointer is the "missing" argument that
 // changes the call's meaning. A file name without a folder (no "\", "/" or drive) lies in the
-// Windows folder; a null file name is WIN.INI. Every call reads the file afresh and every
+// Windows folder; a null file name is WIN.INI. A read uses the file as parsed by an earlier
+// call only while the host file's size, modification time and inode are unchanged, and every
 // change is written at once, so processes sharing a file always see each other's changes.
 //
 // Reads copy the value (quotes around it removed), or the default when the file, section or
@@ -30,7 +31,7 @@ UINT GetProfileIntA(const char* section, const char* key, int defaultValue);
 
 // Writes value as key=value. A null value deletes the key, a null key the whole section
 // (deleting what is not there succeeds). A null section fails with ERROR_FILE_NOT_FOUND,
-// except that all three null only flushes (nothing is cached here) and succeeds. A missing
+// except that all three null only flushes (writes are never held back) and succeeds. A missing
 // file is created when its folder exists. Names or values that a line cannot hold (a line
 // break; "=" in a key, "]" in a section name) fail with ERROR_INVALID_PARAMETER and change
 // nothing, instead of damaging the file.

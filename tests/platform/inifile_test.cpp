@@ -59,6 +59,12 @@ TEST(IniText, FullWidthAndAsciiLettersFoldButTrailBytesDoNot) {
   EXPECT_EQ(ini.Value("s", "\xB0\x41"), "1");
   EXPECT_EQ(ini.Value("s", "\xB0\x61"), std::nullopt);
   EXPECT_EQ(ini.Value("s", "\xA3\xE1"), "2");  // full-width a finds full-width A
+  // Section names fold the same way.
+  IniText sections("[\xB0\x41]\r\nk=1\r\n[\xA3\xC1]\r\nk=2\r\n[abc]\r\nk=3\r\n");
+  EXPECT_EQ(sections.Value("\xB0\x41", "k"), "1");
+  EXPECT_EQ(sections.Value("\xB0\x61", "k"), std::nullopt);
+  EXPECT_EQ(sections.Value("\xA3\xE1", "k"), "2");
+  EXPECT_EQ(sections.Value("ABC", "k"), "3");
 }
 
 // Each edit: the text before, the edit, the text after.

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -18,6 +23,8 @@ using namespace win;
 namespace fs = std::filesystem;
 
 constexpr DWORD kJunk = 0xDEADBEEF;
+
+const char* const kFile = "C:\\app\\test.ini";
 
 // A machine with drive C: and its Windows folder C:\WINNT.
 class ProfileTest : public ::testing::Test {
@@ -44,11 +51,20 @@ class ProfileTest : public ::testing::Test {
     std::ifstream in(Host(relative), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // Sets the host file's modification time to the second, to the nanosecond.
+  void Touch(const std::string& relative, std::time_t seconds, long nanoseconds) const {
+    timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(relative).c_str(), times, 0), 0);
+  }
+  std::string Read(const char* section, const char* key) const {
+    char buffer[64];
+    DWORD n = GetPrivateProfileStringA(section, key, "?", buffer, sizeof buffer, kFile);
+    return std::string(buffer, n);
+  }
 
   std::string dir_;
 };
 
-const char* const kFile = "C:\\app\\test.ini";
 const std::string kText =
     "[section1]\r\n"
     "name1=val1\r\n"
@@ -237,6 +253,84 @@ TEST_F(ProfileTest, SectionCalls) {
   ASSERT_TRUE(WritePrivateProfileSectionA("section1", nullptr, kFile));
   EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer, sizeof buffer, kFile), 15u);
   EXPECT_EQ(std::string(buffer, 16), std::string("section2\0Empty\0\0", 16));
+}
+
+// Reads keep the parsed file while its size, time and inode stay; a file unchanged for an
+// hour is kept, so each change below is seen only through what it changes in the stamp.
+// Every case starts from its own time, so that no case finds the one before it kept.
+TEST_F(ProfileTest, ReadsSeeChangesMadeBehindTheKeptFile) {
+  std::time_t start = 0;
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // makes key "k" read "bbbb" instead of "aaaa"
+  } cases[] = {
+      {"same size, time one nanosecond later",
+       [&] {
+         Put("app/test.ini", "[s]\r\nk=bbbb\r\n");
+         Touch("app/test.ini", start, 2);
+       }},
+      {"same size and time, another inode",
+       [&] {
+         Put("app/new.ini", "[s]\r\nk=bbbb\r\n");
+         Touch("app/new.ini", start, 1);
+         fs::rename(Host("app/new.ini"), Host("app/test.ini"));
+       }},
+      {"same time, longer",
+       [&] {
+         Put("app/test.ini", "[s]\r\nk=bbbb\r\n\r\n");
+         Touch("app/test.ini", start, 1);
+       }},
+  };
+  start = std::time(nullptr) - 3600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start -= 10;
+    Put("app/test.ini", "[s]\r\nk=aaaa\r\n");
+    Touch("app/test.ini", start, 1);
+    EXPECT_EQ(Read("s", "k"), "aaaa");
+    EXPECT_EQ(Read("s", "k"), "aaaa");
+    c.change();
+    EXPECT_EQ(Read("s", "k"), "bbbb");
+  }
+}
+
+// A change in the same step of the file system's clock keeps size and time: a file changed
+// just now is therefore read afresh every time.
+TEST_F(ProfileTest, ReadsOfAJustChangedFileSeeASameStampChange) {
+  const std::time_t now = std::time(nullptr);
+  Put("app/test.ini", "[s]\r\nk=aaaa\r\n");
+  Touch("app/test.ini", now, 0);
+  EXPECT_EQ(Read("s", "k"), "aaaa");
+  Put("app/test.ini", "[s]\r\nk=bbbb\r\n");
+  Touch("app/test.ini", now, 0);
+  EXPECT_EQ(Read("s", "k"), "bbbb");
+}
+
+// A write of this process drops the kept file, even when the file's stamp comes out as before.
+TEST_F(ProfileTest, WritesThenReads) {
+  const std::time_t hourAgo = std::time(nullptr) - 3600;
+  Put("app/test.ini", "[s]\r\nk=aaaa\r\n");
+  Touch("app/test.ini", hourAgo, 1);
+  EXPECT_EQ(Read("s", "k"), "aaaa");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string read;  // k of [s] afterwards
+  } writes[] = {
+      {"s", "k", "bbbb", "bbbb"},  // same size
+      {"s", "k", "c", "c"},       {"s", "k", nullptr, "?"},
+      {"s", "k", "dddd", "dddd"}, {"s", nullptr, nullptr, "?"},
+  };
+  for (const Case& w : writes) {
+    ASSERT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, kFile));
+    Touch("app/test.ini", hourAgo, 1);
+    EXPECT_EQ(Read("s", "k"), w.read) << (w.value ? w.value : "null");
+    EXPECT_EQ(Read("s", "k"), w.read);
+  }
+  ASSERT_TRUE(WritePrivateProfileSectionA("s", "k=eeee\0", kFile));
+  Touch("app/test.ini", hourAgo, 1);
+  EXPECT_EQ(Read("s", "k"), "eeee");
 }
 
 }  // namespace

@@ -17,13 +17,7 @@ BrowseForFolderHook& Hook() {
 
 // Frees an item list through the shell allocator when it goes out of scope.
 struct ItemListFree {
-  void operator()(ITEMIDLIST* list) const {
-    IMalloc* malloc = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&malloc))) {
-      malloc->Free(list);
-      malloc->Release();
-    }
-  }
+  void operator()(ITEMIDLIST* list) const { ILFree(list); }
 };
 using ItemListPtr = std::unique_ptr<ITEMIDLIST, ItemListFree>;
 

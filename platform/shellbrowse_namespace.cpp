@@ -92,11 +92,7 @@ std::string SpecialFolderPath(int csidl) {
   if (FAILED(SHGetSpecialFolderLocation(0, csidl, &list))) return "";
   char path[MAX_PATH];
   std::string result = SHGetPathFromIDListA(list, path) ? path : "";
-  IMalloc* malloc = nullptr;
-  if (SUCCEEDED(SHGetMalloc(&malloc))) {
-    malloc->Free(list);
-    malloc->Release();
-  }
+  ILFree(list);
   return result;
 }
 

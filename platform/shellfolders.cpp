@@ -200,6 +200,10 @@ LPITEMIDLIST CreateVirtualItemList(const std::string& name) {
   return list;
 }
 
+void ILFree(LPITEMIDLIST list) {
+  Allocator().Free(list);
+}
+
 std::size_t ShellAllocatorBlocksInUse() {
   return Allocator().BlocksInUse();
 }

@@ -62,6 +62,9 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, char* path);
 LPITEMIDLIST CreatePathItemList(const std::string& path);
 LPITEMIDLIST CreateVirtualItemList(const std::string& name);
 
+// Frees an item list through the shell allocator (null is ignored).
+void ILFree(LPITEMIDLIST list);
+
 // Blocks of the shell allocator not yet freed (for tests that check a caller frees its lists).
 std::size_t ShellAllocatorBlocksInUse();
 

@@ -165,6 +165,7 @@ TEST(ShellNameSpace, ListsTheDesktopComputerNetworkAndFolders) {
   ASSERT_TRUE(CreateDirectoryA("C:\\Hidden", nullptr));
   ASSERT_TRUE(SetFileAttributesA("C:\\Hidden", FILE_ATTRIBUTE_HIDDEN));
 
+  std::size_t blocks = ShellAllocatorBlocksInUse();
   ShellItem desktop = ShellDesktopItem();
   EXPECT_EQ(AnsiToUtf8(desktop.name), "桌面");
   EXPECT_FALSE(desktop.path.empty());  // the desktop is the user's desktop folder
@@ -197,6 +198,7 @@ TEST(ShellNameSpace, ListsTheDesktopComputerNetworkAndFolders) {
   auto shares = ShellItemChildren(servers[0]);
   EXPECT_EQ(Names(shares), (std::vector<std::string>{"Apps", "Setup"}));
   EXPECT_EQ(shares[1].path, "\\\\SERVER\\Setup");
+  EXPECT_EQ(ShellAllocatorBlocksInUse(), blocks);  // the desktop folders' lists are freed
 }
 
 }  // namespace

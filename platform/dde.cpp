@@ -96,6 +96,13 @@ long ServiceDelayMs() {
   return it != profile.end() && it->is_number_integer() ? it->get<long>() : 0;
 }
 
+// TRUE when ok; otherwise the error goes to the instances and the result is FALSE.
+BOOL Checked(Table& t, bool ok, UINT error) {
+  if (ok) return TRUE;
+  t.FailAll(error);
+  return FALSE;
+}
+
 HDDEDATA Fail(Instance& instance, UINT error) {
   instance.lastError = error;
   return nullptr;
@@ -195,9 +202,7 @@ HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, PCONVCONTEXT pCC) {
 BOOL DdeDisconnect(HCONV hConv) {
   Table& t = Dde();
   std::lock_guard<std::mutex> lock(t.mutex);
-  if (t.conversations.erase(FromHandle(hConv))) return TRUE;
-  t.FailAll(DMLERR_NO_CONV_ESTABLISHED);
-  return FALSE;
+  return Checked(t, t.conversations.erase(FromHandle(hConv)) != 0, DMLERR_NO_CONV_ESTABLISHED);
 }
 
 HDDEDATA DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszItem, UINT wFmt,
@@ -271,17 +276,13 @@ LPBYTE DdeAccessData(HDDEDATA hData, DWORD* pcbDataSize) {
 BOOL DdeUnaccessData(HDDEDATA hData) {
   Table& t = Dde();
   std::lock_guard<std::mutex> lock(t.mutex);
-  if (t.data.count(FromHandle(hData))) return TRUE;
-  t.FailAll(DMLERR_INVALIDPARAMETER);
-  return FALSE;
+  return Checked(t, t.data.count(FromHandle(hData)) != 0, DMLERR_INVALIDPARAMETER);
 }
 
 BOOL DdeFreeDataHandle(HDDEDATA hData) {
   Table& t = Dde();
   std::lock_guard<std::mutex> lock(t.mutex);
-  if (t.data.erase(FromHandle(hData))) return TRUE;
-  t.FailAll(DMLERR_INVALIDPARAMETER);
-  return FALSE;
+  return Checked(t, t.data.erase(FromHandle(hData)) != 0, DMLERR_INVALIDPARAMETER);
 }
 
 }  // namespace win

@@ -16,7 +16,6 @@
 namespace {
 
 using testing_support::HaveLnkinfo;
-using testing_support::Lnkinfo;
 
 class SaveShellLinkTest : public testing_support::MachineTest {
  protected:
@@ -90,17 +89,7 @@ TEST_F(SaveShellLinkTest, LnkinfoReadsWhatWasSaved) {
     // The host file carries the name in UTF-8.
     const std::string host = HostOf(c.linkName);
     ASSERT_TRUE(std::filesystem::exists(host)) << c.linkName;
-    const auto fields = Lnkinfo(host);
-    ASSERT_TRUE(fields.count("Local path")) << c.linkName << ": lnkinfo could not read it";
-    for (const auto& [key, value] : c.expected) {
-      const auto found = fields.find(key);
-      if (value.empty()) {
-        EXPECT_EQ(found, fields.end()) << c.linkName << ": " << key;
-      } else {
-        ASSERT_NE(found, fields.end()) << c.linkName << ": " << key;
-        EXPECT_EQ(found->second, value) << c.linkName << ": " << key;
-      }
-    }
+    testing_support::ExpectLnkinfoFields(host, c.expected, c.linkName);
     EXPECT_EQ(ShowCommand(host), c.minimized ? 7 : 1) << c.linkName;
   }
 }

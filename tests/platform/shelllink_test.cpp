@@ -348,17 +348,7 @@ TEST(ShellLinkFormat, LnkinfoReadsWhatTheEncoderWrites) {
   for (const Case& c : cases) {
     const std::string path =
         WriteTemp(win::EncodeShellLink(c.data), std::string("encoded_") + c.name + ".lnk");
-    const std::map<std::string, std::string> fields = Lnkinfo(path);
-    ASSERT_TRUE(fields.count("File size")) << c.name << ": lnkinfo could not read the link";
-    for (const auto& [key, value] : c.expected) {
-      const auto found = fields.find(key);
-      if (value.empty()) {
-        EXPECT_EQ(found, fields.end()) << c.name << ": " << key;
-      } else {
-        ASSERT_NE(found, fields.end()) << c.name << ": " << key;
-        EXPECT_EQ(found->second, value) << c.name << ": " << key;
-      }
-    }
+    testing_support::ExpectLnkinfoFields(path, c.expected, c.name);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "support/lnkinfo.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,22 @@ std::map<std::string, std::string> Lnkinfo(const std::string& hostPath) {
     fields.emplace(key, line.substr(colon + 2));
   }
   return fields;
+}
+
+void ExpectLnkinfoFields(const std::string& hostPath,
+                         const std::map<std::string, std::string>& expected,
+                         const std::string& label) {
+  const std::map<std::string, std::string> fields = Lnkinfo(hostPath);
+  ASSERT_TRUE(fields.count("File size")) << label << ": lnkinfo could not read the link";
+  for (const auto& [key, value] : expected) {
+    const auto found = fields.find(key);
+    if (value.empty()) {
+      EXPECT_EQ(found, fields.end()) << label << ": " << key;
+    } else {
+      ASSERT_NE(found, fields.end()) << label << ": " << key;
+      EXPECT_EQ(found->second, value) << label << ": " << key;
+    }
+  }
 }
 
 }  // namespace testing_support

@@ -13,4 +13,10 @@ bool HaveLnkinfo();
 // UTF-8, code page 936 for the link's ANSI strings).
 std::map<std::string, std::string> Lnkinfo(const std::string& hostPath);
 
+// Checks lnkinfo's report on the link against the expected fields (an empty value: the field
+// must be absent); failures name the label and the field.
+void ExpectLnkinfoFields(const std::string& hostPath,
+                         const std::map<std::string, std::string>& expected,
+                         const std::string& label);
+
 }  // namespace testing_support

@@ -136,7 +136,6 @@ class FolderBrowser : public SelectDirectoryTest {
   FolderBrowser() : SelectDirectoryTest("win95") {}
   void SetUp() override {
     SelectDirectoryTest::SetUp();
-    forms::InstallBrowseFolderDialog();
     blocks_ = win::ShellAllocatorBlocksInUse();
   }
   void TearDown() override {

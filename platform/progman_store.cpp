@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,7 +137,10 @@ ProgmanLock::ProgmanLock() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+  int result = 0;
+  while (fd_ >= 0 && (result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (fd_ >= 0 && result != 0) {
     ::close(fd_);
     fd_ = -1;
   }

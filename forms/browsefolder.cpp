@@ -76,8 +76,11 @@ TBrowseFolderForm::TBrowseFolderForm(TApplication* owner, const win::BrowseReque
   root->SetExpanded(true);
   FolderTree->SetSelected(root);
   SetActiveControl(FolderTree);
+  // As Windows tells a browse callback: first that the browser is up, then the selection.
   OnShow = [this](TObject*) {
+    shown_ = true;
     if (request_.initialized) request_.initialized();
+    if (request_.selectionChanged && ItemOf()) request_.selectionChanged(*ItemOf());
   };
 }
 
@@ -112,7 +115,7 @@ void TBrowseFolderForm::FolderTreeChange(TObject*, TTreeNode* node) {
   const win::ShellItem* item = node ? ItemOf(node) : nullptr;
   // Under BIF_RETURNONLYFSDIRS only a file-system folder can be confirmed.
   OKButton->SetEnabled(item && (!request_.onlyFileSystem || !item->path.empty()));
-  if (item && request_.selectionChanged) request_.selectionChanged(*item);
+  if (item && shown_ && request_.selectionChanged) request_.selectionChanged(*item);
 }
 
 void InstallBrowseFolderDialog() {

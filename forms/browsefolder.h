@@ -32,6 +32,7 @@ class TBrowseFolderForm : public TForm {
   win::BrowseRequest request_;
   std::deque<win::ShellItem> items_;  // node data points here
   std::deque<bool> loaded_;           // whether an item's children are in the tree
+  bool shown_ = false;
 };
 
 // Registers the folder browser with the platform (the application does it when it starts).

@@ -9,6 +9,7 @@
 
 #include "forms/canvas.h"
 #include "forms/control.h"
+#include "forms/palette.h"
 
 namespace forms {
 
@@ -68,6 +69,8 @@ class TForm : public TWinControlOf<QWidget> {
   void SetOwnerWindow(TForm* owner);
   // Fills the creation parameters; derived forms change them (the base fills WndParent).
   virtual void CreateParams(TCreateParams& params);
+  // The palette the window realises; none (0) unless a derived form has one.
+  virtual HPALETTE GetPalette() const { return 0; }
   bool HandleAllocated() const { return handleAllocated_; }
   void HandleNeeded();
 

@@ -11,6 +11,6 @@ void TSetupChildForm::CreateParams(forms::TCreateParams& params) {
   if (MainForm) params.WndParent = MainForm;
 }
 
-const TGradientPalette* TSetupChildForm::Palette() const {
-  return MainForm ? MainForm->Palette() : nullptr;
+forms::HPALETTE TSetupChildForm::Palette() const {
+  return MainForm ? MainForm->Palette() : 0;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "forms/form.h"
-#include "ui/gradient.h"
 
 class TSetupChildForm : public forms::TForm {
  public:
@@ -13,8 +12,9 @@ class TSetupChildForm : public forms::TForm {
   // The owner window becomes the background window (the application's main form).
   void CreateParams(forms::TCreateParams& params) override;
 
-  // The background window's palette; null when it paints a plain colour or does not exist.
-  const TGradientPalette* Palette() const;
+  // The background window's palette; 0 when it paints a plain colour or does not exist.
+  forms::HPALETTE Palette() const;
+  forms::HPALETTE GetPalette() const override { return Palette(); }
 
   // Set: the window stays hidden when the background window shows its children again.
   bool KeepHidden = false;

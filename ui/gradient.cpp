@@ -23,6 +23,20 @@ TGradientPalette MakeGradientPalette(TColor baseRgb) {
   return palette;
 }
 
+HPALETTE CreateGradientPalette(TColor baseRgb) {
+  LOGPALETTE logPalette;
+  logPalette.palVersion = kPaletteVersion;
+  for (TColor color : MakeGradientPalette(baseRgb)) {
+    const auto bits = static_cast<std::uint32_t>(color);
+    PALETTEENTRY entry;
+    entry.peRed = static_cast<std::uint8_t>(bits & 0xFF);
+    entry.peGreen = static_cast<std::uint8_t>((bits >> 8) & 0xFF);
+    entry.peBlue = static_cast<std::uint8_t>((bits >> 16) & 0xFF);
+    logPalette.palPalEntry.push_back(entry);
+  }
+  return CreatePalette(logPalette);
+}
+
 void PaintBackground(TCanvas& canvas, int width, int height, const TBackgroundPicture& picture) {
   const TColor base = ColorToRGB(picture.BackColor);
   canvas.Brush.Style = bsSolid;

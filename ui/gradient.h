@@ -7,6 +7,7 @@
 
 #include "forms/canvas.h"
 #include "forms/color.h"
+#include "forms/palette.h"
 
 // The 64 colours of the gradient: the base colour (an RGB value) scaled by 255 - 4 * i.
 using TGradientPalette = std::array<forms::TColor, 64>;
@@ -14,6 +15,8 @@ using TGradientPalette = std::array<forms::TColor, 64>;
 // Each colour byte becomes byte * factor / 255 (integer division); the fourth byte stays.
 forms::TColor ScaleColor(forms::TColor rgb, int factor);
 TGradientPalette MakeGradientPalette(forms::TColor baseRgb);
+// The logical palette of the gradient (version 0x300, 64 entries, flags 0); the caller owns it.
+forms::HPALETTE CreateGradientPalette(forms::TColor baseRgb);
 
 struct TBackgroundPicture {
   forms::TColor BackColor = forms::clBlue;  // may name a system colour

@@ -1,5 +1,6 @@
-// The background window's picture: colour scaling, the 64-colour palette and the rendered
-// window against reference images (gradient, solid, a title that wraps, a system colour).
+// The background window's picture: colour scaling, the 64-colour logical palette and the
+// rendered window against reference images (gradient, solid, a title that wraps, a system
+// colour).
 #include "ui/gradient.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,24 @@ TEST_P(BackgroundWindow, LooksAsTheReference) {
   state.SetupHeader.BackColor = c.backColor;
   state.SetupHeader.Options = c.options;
   auto* form = new TMainForm(Application);
-  EXPECT_EQ(form->Palette() == nullptr, (c.options & hoSolidBackground) != 0);
+  // The form class's palette query answers the logical palette of the gradient.
+  const HPALETTE palette = static_cast<TForm*>(form)->GetPalette();
+  EXPECT_EQ(palette, form->Palette());
+  EXPECT_EQ(palette == 0, (c.options & hoSolidBackground) != 0);
+  if (palette) {
+    PALETTEENTRY entries[65];
+    ASSERT_EQ(GetPaletteEntries(palette, 0, 65, entries), 64u);
+    const TGradientPalette colors = MakeGradientPalette(ColorToRGB(c.backColor));
+    for (int i = 0; i < 64; ++i) {
+      EXPECT_EQ(RGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue), colors[i]) << i;
+      EXPECT_EQ(entries[i].peFlags, 0);
+    }
+  }
   form->SetWindowState(wsNormal);
   form->SetBounds(0, 0, 480, 320);
   EXPECT_TRUE(MatchesGolden(RenderWidget(form), c.golden));
   form->Free();
+  EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 0u);  // deleted with the window
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,7 +92,7 @@ void TAutomationDriver::WatchIdle() {
   const int line = commands_.empty() ? 0 : commands_.back().Line + 1;
   Fail({line, "", {}, "(end of script)"},
        "the script has ended and setup waited " + Seconds(timeout_) +
-           " seconds for the user: the form " + waiting->metaObject()->className() + " \"" +
+           " seconds for the user: the form " + waiting->ClassName() + " \"" +
            Utf8(waiting->Caption()) + "\" is waiting");
 }
 

@@ -2,6 +2,7 @@
 // standing in for the entries setup appends to the window's system menu.
 #include "ui/about.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QWidget>
 
@@ -17,5 +18,8 @@ bool PopUpSystemMenu(QWidget* widget, int x, int y) {
   QMenu menu(widget);
   menu.addSeparator();
   QAction* about = menu.addAction(forms::ToQString(UiMessage(msgAboutMenuItem)));
-  return menu.exec(widget->mapToGlobal(QPoint(x, y))) == about;
+  bool chosen = false;
+  QObject::connect(about, &QAction::triggered, [&chosen] { chosen = true; });
+  menu.exec(widget->mapToGlobal(QPoint(x, y)));
+  return chosen;
 }

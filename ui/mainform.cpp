@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "forms/application.h"
 #include "forms/keys.h"
+#include "platform/shellexec.h"
 #include "setup/state.h"
 #include "ui/about.h"
 #include "ui/childform.h"
@@ -30,7 +31,8 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   SetWindowState(wsMaximized);
   SetCaption(FormatMessageText(UiMessage(msgMainCaption), {state.SetupHeader.ProductName}));
   if ((state.SetupHeader.Options & hoSolidBackground) == 0)
-    palette_ = MakeGradientPalette(ColorToRGB(static_cast<TColor>(state.SetupHeader.BackColor)));
+    palette_.Reset(
+        CreateGradientPalette(ColorToRGB(static_cast<TColor>(state.SetupHeader.BackColor))));
 
   OnActivate = [this](TObject*) { FormActivate(); };
   OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
@@ -38,12 +40,13 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
   OnKeyDown = [this](TObject*, unsigned short& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnPaint = [this](TObject*) { FormPaint(); };
   OnResize = [this](TObject*) { Invalidate(); };
+  OnDestroy = [this](TObject*) { FormDestroy(); };
   SetMessageHandler(WM_STARTNEXTSTEP, [this](TMessage&) { StepMessage(); });
   SetMessageHandler(WM_SYSCOMMAND, [this](TMessage& m) {
     if (m.WParam == kAboutCommand && !RunningPrograms) ShowAboutBox();
   });
   owner->OnActivate = [this](TObject*) {
-    if (palette_) Invalidate();
+    if (Palette()) Invalidate();
   };
   owner->OnMinimize = [this](TObject*) {
     Minimized = true;
@@ -56,19 +59,24 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner) {
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormDestroy() {
   if (Application) {
     Application->OnActivate = nullptr;
     Application->OnMinimize = nullptr;
     Application->OnRestore = nullptr;
   }
-  if (MainForm == this) MainForm = nullptr;
+  palette_.Reset();
 }
 
 TBackgroundPicture TMainForm::Picture() const {
   const TSetupDataHeader& header = SetupState().SetupHeader;
   TBackgroundPicture picture;
   picture.BackColor = static_cast<TColor>(header.BackColor);
-  picture.Solid = !palette_;
+  picture.Solid = (header.Options & hoSolidBackground) != 0;
   picture.Title = header.ProductTitle;
   picture.CornerText = header.CornerText;
   return picture;
@@ -220,7 +228,10 @@ void TMainForm::RunPrograms() {
 }
 
 void TMainForm::OpenReadme() {
-  TStepForms& steps = StepForms();
-  if (!steps.OpenDocument || !steps.OpenDocument(SetupState().ReadmeFile))
-    ShowMessageBox(UiMessage(msgReadmeError), "", mkStop, MB_OK);
+  // Owned by this window (the form stands for its window handle), no verb, no parameters,
+  // no directory.
+  const win::HINSTANCE result =
+      win::ShellExecuteA(reinterpret_cast<win::HWND>(this), nullptr,
+                         SetupState().ReadmeFile.c_str(), nullptr, nullptr, win::SW_SHOW);
+  if (result < 32) ShowMessageBox(UiMessage(msgReadmeError), "", mkStop, MB_OK);
 }

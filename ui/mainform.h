@@ -3,8 +3,6 @@
 // message: the wizard, the installation, the wizard's last pages, the end.
 #pragma once
 
-#include <optional>
-
 #include "forms/form.h"
 #include "ui/gradient.h"
 
@@ -22,8 +20,9 @@ class TMainForm : public forms::TForm {
   explicit TMainForm(forms::TApplication* owner);
   ~TMainForm() override;
 
-  // The gradient's palette; null with a solid background.
-  const TGradientPalette* Palette() const { return palette_ ? &*palette_ : nullptr; }
+  // The gradient's logical palette; 0 with a solid background and after FormDestroy.
+  forms::HPALETTE Palette() const { return palette_.Handle(); }
+  forms::HPALETTE GetPalette() const override { return Palette(); }
   // What the window paints (from the setup header).
   TBackgroundPicture Picture() const;
 
@@ -49,6 +48,7 @@ class TMainForm : public forms::TForm {
   void FormCloseQuery(bool& canClose);
   void FormKeyDown(unsigned short& key, forms::TShiftState shift);
   void FormPaint();
+  void FormDestroy();
   void StepMessage();
   void FinishStep();
   void StartStep();
@@ -56,7 +56,7 @@ class TMainForm : public forms::TForm {
   void OpenReadme();
   void EndSequence();
 
-  std::optional<TGradientPalette> palette_;
+  forms::TOwnedPalette palette_;
   TStepWizard* wizard_ = nullptr;
   TSetupChildForm* installForm_ = nullptr;
   bool installed_ = false;

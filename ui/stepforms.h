@@ -1,5 +1,5 @@
 // The forms and actions the background window's step sequence hands over to: the wizard,
-// the progress window with the installation, starting programs and opening documents.
+// the progress window with the installation and starting programs.
 // The units that provide them fill in StepForms(); a step whose form is missing ends the
 // sequence cleanly.
 #pragma once
@@ -51,8 +51,6 @@ struct TStepForms {
                                const std::string& workingDir, bool wait,
                                const std::function<void()>& processMessages)>
       ExecuteProgram;
-  // Opens a document with its program; false when it cannot be opened.
-  std::function<bool(const std::string& fileName)> OpenDocument;
 };
 
 // The program's one set, filled in before the background window is created.

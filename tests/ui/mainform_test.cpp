@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +18,8 @@
 #include "forms/automation.h"
 #include "forms/transcript.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/shellexec.h"
 #include "setup/state.h"
 #include "support/golden.h"
 #include "support/machine_fixture.h"
@@ -21,6 +29,34 @@
 namespace {
 
 using namespace forms;
+
+std::string ReadFile(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Once the system menu pops up: its entries' texts (UTF-8), then the About entry is chosen
+// (or the menu closed).
+void ChooseFromSystemMenu(std::vector<std::string>& entries, bool chooseAbout) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, [timer, &entries, chooseAbout] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    timer->stop();
+    timer->deleteLater();
+    QAction* about = nullptr;
+    for (QAction* action : menu->actions()) {
+      entries.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+      if (!action->isSeparator()) about = action;
+    }
+    if (chooseAbout && about) about->trigger();
+    menu->close();
+  });
+  timer->start();
+}
 
 class TFakeChild : public TSetupChildForm {
  public:
@@ -124,11 +160,8 @@ TEST_F(MainFormSteps, RunsTheWholeSequenceOnce) {
     result.ErrorCode = 193;
     return result;
   };
-  std::string opened;
-  StepForms().OpenDocument = [&](const std::string& file) {
-    opened = file;
-    return true;
-  };
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
+  machine_.WriteHostFile("C:\\App\\README.TXT", "read me");
   StartAutomation("");
 
   TMainForm* form = MakeMainForm();
@@ -155,7 +188,8 @@ TEST_F(MainFormSteps, RunsTheWholeSequenceOnce) {
   EXPECT_EQ(wizard_->lastPages, 7);
 
   form->Perform(WM_STARTNEXTSTEP);  // the finished page is left
-  EXPECT_EQ(opened, "C:\\App\\README.TXT");
+  EXPECT_EQ(ReadFile(win::DocumentLogPath()),
+            "open \"C:\\App\\README.TXT\" C:\\WINNT\\NOTEPAD.EXE C:\\App\\README.TXT\n");
   EXPECT_TRUE(form->Closing);
   EXPECT_TRUE(state.InstallationCompleted);
 
@@ -242,6 +276,65 @@ TEST_F(MainFormSteps, RestoringKeepsKeepHiddenWindowsHidden) {
   wizard->KeepHidden = false;
   Application->OnRestore(Application);
   EXPECT_TRUE(wizard->isVisible());
+}
+
+TEST_F(MainFormSteps, ReadmeThatCannotBeOpenedShowsTheError) {
+  TSetupState& state = SetupState();
+  auto readme = std::make_unique<TFileItem>();
+  readme->DestName = "{app}\\MISSING.TXT";
+  readme->Flags = fxReadmeFile;
+  state.FileEntries.push_back(std::move(readme));
+  StartAutomation("");
+  TMainForm* form = MakeMainForm();
+  form->OnActivate(form);
+  form->Perform(WM_STARTNEXTSTEP);
+  Application->ProcessMessages();
+  ASSERT_EQ(form->CurStep, 3);
+  form->Perform(WM_STARTNEXTSTEP);
+  EXPECT_TRUE(form->Closing);  // setup ends normally
+  int boxes = 0;
+  for (const auto& line : Transcript())
+    if (line.find("\"mkStop\"") != std::string::npos &&
+        line.find("试图打开 Readme 时发生错误。") != std::string::npos)
+      ++boxes;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(ReadFile(win::DocumentLogPath()), "");
+}
+
+TEST_F(MainFormSteps, AboutIsOfferedOnAltSpaceAndInTheContextMenu) {
+  StartAutomation("");
+  TMainForm* form = MakeMainForm();
+  form->Show();
+  std::vector<std::string> entries;
+  ChooseFromSystemMenu(entries, true);
+  QKeyEvent altSpace(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, " ");
+  QCoreApplication::sendEvent(form, &altSpace);
+  EXPECT_EQ(entries, (std::vector<std::string>{"-", "关于安装程序(&A)..."}));
+
+  entries.clear();
+  ChooseFromSystemMenu(entries, true);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                              form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::sendEvent(form, &menuEvent);
+  EXPECT_EQ(entries.size(), 2u);
+
+  // While programs run the entry does nothing; closing the menu does nothing either.
+  form->RunningPrograms = true;
+  ChooseFromSystemMenu(entries, true);
+  QCoreApplication::sendEvent(form, &menuEvent);
+  form->RunningPrograms = false;
+  ChooseFromSystemMenu(entries, false);
+  QCoreApplication::sendEvent(form, &menuEvent);
+
+  int abouts = 0;
+  for (const auto& line : Transcript()) {
+    if (line.find("\"messagebox\"") == std::string::npos) continue;
+    EXPECT_NE(line.find("\"kind\":\"mkInfo\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"caption\":\"关于安装程序\""), std::string::npos) << line;
+    EXPECT_NE(line.find("安装程序 1.0"), std::string::npos) << line;
+    ++abouts;
+  }
+  EXPECT_EQ(abouts, 2);
 }
 
 }  // namespace

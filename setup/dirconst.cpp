@@ -4,14 +4,9 @@
 #include "common/exception.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
-#include "platform/codepage.h"
+#include "setup/messages.h"
 
 namespace {
-
-// The one error of the expansion, in code page 936.
-std::string InternalErrorC100() {
-  return win::Utf8ToAnsi("内部错误 C100");
-}
 
 // The shell-folder constants: the user row, then the common row. The first match wins, so
 // "sendto" and "fonts" always take the user folders.
@@ -44,7 +39,7 @@ bool ConstantValue(const TSetupState& state, const std::string& name, std::strin
     value = state.GroupName;
     joins = false;
   } else if (name == "group") {
-    if (state.CommonShellFolders[2].empty()) throw Exception(InternalErrorC100());
+    if (state.CommonShellFolders[2].empty()) throw Exception(StartupMessage(msgInternalErrorC100));
     value = AppendPathSep(state.CommonShellFolders[2]) + state.GroupName;
   } else if (name == "\\") {
     value = "\\";
@@ -58,7 +53,7 @@ bool ConstantValue(const TSetupState& state, const std::string& name, std::strin
         if (name != kShellFolderNames[row][i]) continue;
         value = folders[i];
         if (value.empty()) {
-          if (name != "fonts") throw Exception(InternalErrorC100());
+          if (name != "fonts") throw Exception(StartupMessage(msgInternalErrorC100));
           value = state.FontsDir;
         }
         return true;

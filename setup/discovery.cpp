@@ -2,15 +2,16 @@
 #include "setup/discovery.h"
 
 #include "common/exception.h"
+#include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
 #include "common/regfunc.h"
 #include "common/shellfolder.h"
 #include "common/syspaths.h"
 #include "install/instfunc.h"
-#include "platform/codepage.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
+#include "setup/messages.h"
 
 namespace {
 
@@ -96,6 +97,6 @@ void DiscoverDirectories(TSetupState& state) {
   state.TempDir.clear();
   const std::string tempDir = MakeUniqueFileName(TempDirPath(), ".tmp");
   if (!win::CreateDirectoryA(tempDir, nullptr))
-    throw Exception(win::Utf8ToAnsi("安装程序无法建立目录“") + tempDir + win::Utf8ToAnsi("”"));
+    throw Exception(FormatMessageText(StartupMessage(msgCannotCreateTempDir), {tempDir}));
   state.TempDir = tempDir;
 }

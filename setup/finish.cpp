@@ -4,17 +4,17 @@
 #include "common/platformfunc.h"
 #include "forms/messagebox.h"
 #include "install/instfunc.h"
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
 #include "platform/restart.h"
 #include "platform/sysinfo.h"
+#include "setup/messages.h"
 
 namespace {
 
 void ShowRestartWarning() {
-  forms::MessageBoxA(nullptr, win::Utf8ToAnsi("安装程序无法重新启动您的计算机。请您自行重新启动。"),
-                     win::Utf8ToAnsi("错误"), forms::MB_ICONWARNING);
+  forms::MessageBoxA(nullptr, StartupMessage(msgCannotRestart), StartupMessage(msgErrorCaption),
+                     forms::MB_ICONWARNING);
 }
 
 // Enables the shutdown privilege of the process token (Windows NT).

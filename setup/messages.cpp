@@ -1,4 +1,4 @@
-// The table of the start-up texts and their conversion to code page 936.
+// The table of the setup folder's texts and their conversion to code page 936.
 #include "setup/messages.h"
 
 #include <array>
@@ -22,6 +22,9 @@ constexpr std::array<const char*, startupMessageCount> kTexts = {
     "Setup",
     "安装",
     "'%s'不是一个有效的整数值",
+    "内部错误 C100",
+    "安装程序无法建立目录“%s”",
+    "安装程序无法重新启动您的计算机。请您自行重新启动。",
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The program entry's and start-up's own texts, kept as UTF-8 source and handed out in code
-// page 936.
+// The texts of the program entry, start-up, directory constants and finishing, kept as UTF-8
+// source and handed out in code page 936.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ enum TStartupMessage {
   msgTitleEnglish,
   msgTitle,
   msgInvalidInteger,
+  msgInternalErrorC100,
+  msgCannotCreateTempDir,
+  msgCannotRestart,
   startupMessageCount
 };
 

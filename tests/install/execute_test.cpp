@@ -1,5 +1,6 @@
-// Starting programs of the machine: a real script, with and without waiting, spaces in its
-// path, PE and missing programs, and the lock on a running program's file.
+// ExecuteProgram of the install support functions: a real script, with and without waiting,
+// spaces in its path, and the start errors it hands back (CreateProcessA's own rules are
+// tested with the platform).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,12 +33,11 @@ TEST_F(ExecuteTest, RunsAScriptWithSpacesInItsPathAndWaits) {
   EXPECT_EQ(error, 0u);
 }
 
-TEST_F(ExecuteTest, WithoutWaitingReturnsAtOnceAndTheFileIsLockedWhileItRuns) {
+TEST_F(ExecuteTest, WithoutWaitingReturnsAtOnce) {
   ASSERT_TRUE(win::SetEnvironmentVariableA("DELAY", "1"));
   unsigned long error = 0;
   ASSERT_TRUE(ExecuteProgram("C:\\My Tools\\run.exe", "", "C:\\", false, nullptr, error));
-  EXPECT_FALSE(win::DeleteFileA("C:\\My Tools\\run.exe"));
-  EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(win::GetFileAttributesA("C:\\out.txt"), 0xFFFFFFFFu);  // still sleeping
   // The working directory was C:\, so the output lands there once the script is done.
   for (int i = 0; i < 300 && win::GetFileAttributesA("C:\\out.txt") == 0xFFFFFFFFu; ++i)
     usleep(10000);
@@ -51,21 +51,6 @@ TEST_F(ExecuteTest, PeAndMissingProgramsFailWithTheirCodes) {
   EXPECT_EQ(error, 193u);
   EXPECT_FALSE(ExecuteProgram("C:\\none.exe", "", "", true, nullptr, error));
   EXPECT_EQ(error, 2u);
-}
-
-TEST(SplitCommandLine, WindowsRules) {
-  const struct {
-    const char* line;
-    std::vector<std::string> args;
-  } cases[] = {
-      {"\"C:\\a b\\x.exe\" 1 2", {"C:\\a b\\x.exe", "1", "2"}},
-      {"x.exe \"a b\" c", {"x.exe", "a b", "c"}},
-      {"x \\\\\"a\\\" b", {"x", "\\a\" b"}},
-      {"x a\\\\b \\\"q", {"x", "a\\\\b", "\"q"}},
-      {"x  ", {"x"}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(win::SplitCommandLine(c.line), c.args) << c.line;
 }
 
 }  // namespace

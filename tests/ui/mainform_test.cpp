@@ -16,6 +16,7 @@
 
 #include "forms/application.h"
 #include "forms/automation.h"
+#include "forms/keys.h"
 #include "forms/transcript.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -119,6 +120,14 @@ class MainFormSteps : public testing_support::MachineTest {
     StepForms() = TStepForms();
   }
 
+  // A file entry flagged as the readme, installed as {app}\NAME.
+  static void AddReadmeEntry(const std::string& name) {
+    auto readme = std::make_unique<TFileItem>();
+    readme->DestName = "{app}\\" + name;
+    readme->Flags = fxReadmeFile;
+    SetupState().FileEntries.push_back(std::move(readme));
+  }
+
   TMainForm* MakeMainForm() {
     auto* form = new TMainForm(Application);
     Application->SetMainForm(form);
@@ -140,10 +149,7 @@ class MainFormSteps : public testing_support::MachineTest {
 
 TEST_F(MainFormSteps, RunsTheWholeSequenceOnce) {
   TSetupState& state = SetupState();
-  auto readme = std::make_unique<TFileItem>();
-  readme->DestName = "{app}\\README.TXT";
-  readme->Flags = fxReadmeFile;
-  state.FileEntries.push_back(std::move(readme));
+  AddReadmeEntry("README.TXT");
   for (const char* name : {"{app}\\ONE.EXE", "{app}\\TWO.EXE"}) {
     auto run = std::make_unique<TRunItem>();
     run->FileName = name;
@@ -210,10 +216,7 @@ TEST_F(MainFormSteps, RestartQuestionReplacesTheReadme) {
   TSetupState& state = SetupState();
   state.NeedRestart = true;
   state.InfoAfterText = "after";
-  auto readme = std::make_unique<TFileItem>();
-  readme->DestName = "{app}\\README.TXT";
-  readme->Flags = fxReadmeFile;
-  state.FileEntries.push_back(std::move(readme));
+  AddReadmeEntry("README.TXT");
   TMainForm* form = MakeMainForm();
   form->OnActivate(form);
   form->Perform(WM_STARTNEXTSTEP);
@@ -279,11 +282,7 @@ TEST_F(MainFormSteps, RestoringKeepsKeepHiddenWindowsHidden) {
 }
 
 TEST_F(MainFormSteps, ReadmeThatCannotBeOpenedShowsTheError) {
-  TSetupState& state = SetupState();
-  auto readme = std::make_unique<TFileItem>();
-  readme->DestName = "{app}\\MISSING.TXT";
-  readme->Flags = fxReadmeFile;
-  state.FileEntries.push_back(std::move(readme));
+  AddReadmeEntry("MISSING.TXT");
   StartAutomation("");
   TMainForm* form = MakeMainForm();
   form->OnActivate(form);
@@ -335,6 +334,18 @@ TEST_F(MainFormSteps, AboutIsOfferedOnAltSpaceAndInTheContextMenu) {
     ++abouts;
   }
   EXPECT_EQ(abouts, 2);
+}
+
+TEST_F(MainFormSteps, KeysAreSwallowed) {
+  TMainForm* form = MakeMainForm();
+  form->Show();
+  auto* child = Application->CreateForm<TFakeChild>();
+  child->Show();
+  for (unsigned short key : {static_cast<unsigned short>('A'), VK_SPACE, VK_RETURN}) {
+    form->OnKeyDown(form, key, 0);
+    EXPECT_EQ(key, 0);
+  }
+  EXPECT_TRUE(child->isVisible());
 }
 
 }  // namespace

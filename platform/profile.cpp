@@ -102,17 +102,13 @@ std::shared_ptr<const IniText> LoadIni(const char* fileName) {
 
 // Reads, edits and writes back the file while holding it open without sharing, so that two
 // processes editing the same file never lose each other's changes. The file is written only
-// when the edit changed it; a missing file is created only then. The parsed copy kept for
-// reads is dropped, written or not.
+// when the edit changed it; a missing file is created only then. The parsed files kept for
+// reads are dropped, written or not.
 BOOL EditIni(const char* fileName, const std::function<bool(IniText&)>& edit) {
   std::string path = ProfilePath(fileName);
-  std::string host = ResolvePath(path);
   struct Forget {
-    const std::string& host;
-    ~Forget() {
-      if (!host.empty()) ForgetIni(host);
-    }
-  } forget{host};
+    ~Forget() { ForgetKeptIni(); }
+  } forget;
   for (;;) {
     FileHandle file(OpenRetrying(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING));
     if (file.ok()) {

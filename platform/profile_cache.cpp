@@ -86,6 +86,11 @@ class Cache {
     if (entry != entries_.end()) entries_.erase(entry);
   }
 
+  void Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    entries_.clear();
+  }
+
  private:
   std::vector<Entry>::iterator At(const std::string& hostPath) {
     return std::find_if(entries_.begin(), entries_.end(),
@@ -124,8 +129,8 @@ std::shared_ptr<const IniText> LoadIniCached(const std::string& hostPath,
   return ini;
 }
 
-void ForgetIni(const std::string& hostPath) {
-  TheCache().Forget(hostPath);
+void ForgetKeptIni() {
+  TheCache().Clear();
 }
 
 }  // namespace win

@@ -18,7 +18,8 @@ namespace win {
 std::shared_ptr<const IniText> LoadIniCached(const std::string& hostPath,
                                              const std::function<bool(std::string*)>& readBytes);
 
-// Drops what is kept for the host path; called whenever this process writes the file.
-void ForgetIni(const std::string& hostPath);
+// Drops every kept file; called whenever this process writes an INI file (cheaper than
+// finding out which host file the write went to, and writes are rare beside reads).
+void ForgetKeptIni();
 
 }  // namespace win

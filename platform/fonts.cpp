@@ -4,11 +4,6 @@
 // like a machine that never loaded one.
 #include "platform/fonts.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/names.h"
 #include "platform/paths.h"
+#include "platform/statefile.h"
 
 namespace win {
 
@@ -30,27 +26,6 @@ namespace {
 std::string TablePath() {
   return CurrentMachine().StateDir() + "/fonts.json";
 }
-
-// An exclusive lock on the machine's state folder for one read-change-write of the table.
-class StateLock {
- public:
-  StateLock() {
-    const std::string dir = CurrentMachine().StateDir();
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return;
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~StateLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  StateLock(const StateLock&) = delete;
-  StateLock& operator=(const StateLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 // Reads the table; false when it exists but cannot be read or understood.
 bool ReadTable(std::vector<LoadedFont>& fonts) {
@@ -71,10 +46,8 @@ bool ReadTable(std::vector<LoadedFont>& fonts) {
   return true;
 }
 
-// Writes the table beside its place and renames it there; removes it when empty.
+// Writes the table in a stable order; removes it when empty.
 bool WriteTable(std::vector<LoadedFont> fonts) {
-  const std::string path = TablePath();
-  if (fonts.empty()) return std::remove(path.c_str()) == 0 || errno == ENOENT;
   std::sort(fonts.begin(), fonts.end(),
             [](const LoadedFont& a, const LoadedFont& b) { return NameLess(a.file, b.file); });
   nlohmann::json table = nlohmann::json::array();
@@ -83,13 +56,7 @@ bool WriteTable(std::vector<LoadedFont> fonts) {
                      {"loads", font.loads},
                      {"fonts", font.fonts},
                      {"face", font.face}});
-  const std::string temporary = path + ".new";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out << table.dump(2) << "\n";
-  out.close();
-  if (out && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return RewriteStateFile(TablePath(), fonts.empty() ? std::string() : table.dump(2) + "\n");
 }
 
 bool HasFolderPart(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "platform/names.h"
 #include "platform/progman_parse.h"
 #include "platform/progman_store.h"
+#include "platform/statefile.h"
 
 namespace win {
 
@@ -181,7 +182,7 @@ std::string ItemLine(const ProgmanItem& item) {
 UINT ProgmanExecute(ProgmanConversation& conversation, const std::string& text) {
   std::vector<ProgmanCommand> commands;
   if (!ParseProgmanCommands(text, commands)) return DMLERR_NOTPROCESSED;
-  ProgmanLock lock;
+  StateLock lock;
   ProgmanGroups groups;
   if (!lock.Held() || !LoadProgmanGroups(groups)) return DMLERR_NOTPROCESSED;
   // The conversation changes only together with the groups it refers to.

@@ -1,9 +1,5 @@
 #include "platform/progman_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -17,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/names.h"
+#include "platform/statefile.h"
 
 namespace win {
 
@@ -104,12 +101,6 @@ bool LoadProgmanGroups(ProgmanGroups& groups) {
 }
 
 bool SaveProgmanGroups(const ProgmanGroups& groups) {
-  const std::string path = ProgmanStatePath();
-  std::error_code ec;
-  if (groups.empty()) {
-    std::filesystem::remove(path, ec);
-    return !ec;
-  }
   json list = json::array();
   for (const ProgmanGroup& g : groups) {
     json items = json::array();
@@ -117,37 +108,8 @@ bool SaveProgmanGroups(const ProgmanGroups& groups) {
       items.push_back(ItemToJson(item));
     list.push_back({{"name", AnsiToUtf8(g.name)}, {"file", AnsiToUtf8(g.file)}, {"items", items}});
   }
-  const std::string tmp = path + ".new";  // under the lock, so one writer at a time
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << json{{"groups", list}}.dump(2) << "\n";
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
-}
-
-ProgmanLock::ProgmanLock() {
-  const std::string dir = CurrentMachine().StateDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int result = 0;
-  while (fd_ >= 0 && (result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-  }
-  if (fd_ >= 0 && result != 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
-
-ProgmanLock::~ProgmanLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  return RewriteStateFile(ProgmanStatePath(),
+                          groups.empty() ? std::string() : json{{"groups", list}}.dump(2) + "\n");
 }
 
 ProgmanGroup* FindProgmanGroup(ProgmanGroups& groups, const std::string& name) {

@@ -39,20 +39,6 @@ bool LoadProgmanGroups(ProgmanGroups& groups);
 // removed, so a machine without groups has none. Returns false when it cannot be written.
 bool SaveProgmanGroups(const ProgmanGroups& groups);
 
-// Holds the exclusive lock of the Program Manager state (a lock on the machine's state
-// folder) for its lifetime.
-class ProgmanLock {
- public:
-  ProgmanLock();
-  ~ProgmanLock();
-  ProgmanLock(const ProgmanLock&) = delete;
-  ProgmanLock& operator=(const ProgmanLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 // The group of that name (compared without regard to case), or null.
 ProgmanGroup* FindProgmanGroup(ProgmanGroups& groups, const std::string& name);
 // Adds a group in its place in name order. Its group file is the last component of file when

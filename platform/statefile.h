@@ -1,0 +1,28 @@
+// Shared state files of a machine (state/*.json kept by the emulated services): an exclusive
+// lock on the state folder for one read-change-write, and an atomic rewrite of a file that
+// disappears when it has nothing to hold, so an emptied state looks like one never used.
+#pragma once
+
+#include <string>
+
+namespace win {
+
+// Holds the exclusive lock of the current machine's state folder for its lifetime; every
+// process that changes a state file takes it first, so none loses another's change.
+class StateLock {
+ public:
+  StateLock();
+  ~StateLock();
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Replaces the host file path by text (a new file renamed over the old one), or removes it
+// when text is empty. False when it cannot be written or removed; the old file then stays.
+bool RewriteStateFile(const std::string& path, const std::string& text);
+
+}  // namespace win

@@ -30,12 +30,8 @@ constexpr std::array<const char*, installMessageCount> kTexts = {
 }  // namespace
 
 const std::string& InstallMessage(TInstallMessage id) {
-  static const std::array<std::string, installMessageCount> converted = [] {
-    std::array<std::string, installMessageCount> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      texts[i] = win::Utf8ToAnsi(kTexts[i]);
-    return texts;
-  }();
+  static const std::array<std::string, installMessageCount> converted =
+      win::Utf8TableToAnsi(kTexts);
   return converted[id];
 }
 

@@ -3,6 +3,8 @@
 // Qt texts are Unicode.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace win {
@@ -13,6 +15,15 @@ std::string AnsiToUtf8(const std::string& ansi);
 std::string Utf8ToAnsi(const std::string& utf8);
 std::u16string AnsiToUtf16(const std::string& ansi);
 std::string Utf16ToAnsi(const std::u16string& utf16);
+
+// A message table of UTF-8 source texts in code page 936, for converting it once.
+template <std::size_t N>
+std::array<std::string, N> Utf8TableToAnsi(const std::array<const char*, N>& texts) {
+  std::array<std::string, N> converted;
+  for (std::size_t i = 0; i < N; ++i)
+    converted[i] = Utf8ToAnsi(texts[i]);
+  return converted;
+}
 
 // True when every byte sequence of the text maps into code page 936 and back unchanged.
 bool IsLosslessAnsi(const std::string& utf8);

@@ -30,11 +30,7 @@ constexpr std::array<const char*, startupMessageCount> kTexts = {
 }  // namespace
 
 const std::string& StartupMessage(TStartupMessage id) {
-  static const std::array<std::string, startupMessageCount> converted = [] {
-    std::array<std::string, startupMessageCount> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      texts[i] = win::Utf8ToAnsi(kTexts[i]);
-    return texts;
-  }();
+  static const std::array<std::string, startupMessageCount> converted =
+      win::Utf8TableToAnsi(kTexts);
   return converted.at(id);
 }

@@ -20,16 +20,15 @@ constexpr std::array<const char*, uiMessageCount> kTexts = {
     "无法运行文件：\r\n%s\r\n\r\n错误 #%d: %s",
     "试图打开 Readme 时发生错误。",
     "要完成“[name]”的安装，安装程序必须重新启动您的计算机。您是否愿意现在立即重新启动？",
+    "选择目录",
+    "请指定下一张盘的路径。",
+    "确认",
+    "取消",
 };
 
 }  // namespace
 
 const std::string& UiMessage(TUiMessage id) {
-  static const std::array<std::string, uiMessageCount> converted = [] {
-    std::array<std::string, uiMessageCount> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      texts[i] = win::Utf8ToAnsi(kTexts[i]);
-    return texts;
-  }();
+  static const std::array<std::string, uiMessageCount> converted = win::Utf8TableToAnsi(kTexts);
   return converted.at(id);
 }

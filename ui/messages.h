@@ -13,6 +13,10 @@ enum TUiMessage {
   msgRunFileError,
   msgReadmeError,
   msgFinishedRestart,
+  msgSelDirCaption,
+  msgSelDirPrompt,
+  msgSelDirOK,
+  msgSelDirCancel,
   uiMessageCount
 };
 

@@ -6,26 +6,12 @@
 #include "common/exception.h"
 #include "common/platformfunc.h"
 #include "forms/application.h"
-#include "platform/codepage.h"
+#include "ui/messages.h"
 
 namespace {
 
-// The dialog's own texts, written once in UTF-8.
-struct TSelDirTexts {
-  std::string caption = win::Utf8ToAnsi("选择目录");
-  std::string prompt = win::Utf8ToAnsi("请指定下一张盘的路径。");
-  std::string ok = win::Utf8ToAnsi("确认");
-  std::string cancel = win::Utf8ToAnsi("取消");
-};
-
-const TSelDirTexts& Texts() {
-  static const TSelDirTexts texts;
-  return texts;
-}
-
 forms::TFont DialogFont() {
   forms::TFont font;
-  font.Name = win::Utf8ToAnsi("宋体");
   font.Height = -12;
   font.Charset = forms::GB2312_CHARSET;
   return font;
@@ -80,10 +66,10 @@ TSelDirForm::TSelDirForm(forms::TApplication* owner) : forms::TForm(owner) {
 }
 
 void TSelDirForm::FormCreate(forms::TObject*) {
-  SetCaption(Texts().caption);
-  SelectDirectoryLabel->SetCaption(Texts().prompt);
-  OKButton->SetCaption(Texts().ok);
-  CancelButton->SetCaption(Texts().cancel);
+  SetCaption(UiMessage(msgSelDirCaption));
+  SelectDirectoryLabel->SetCaption(UiMessage(msgSelDirPrompt));
+  OKButton->SetCaption(UiMessage(msgSelDirOK));
+  CancelButton->SetCaption(UiMessage(msgSelDirCancel));
   DirEdit->SetText(DirList->Directory());
 }
 
@@ -102,7 +88,7 @@ bool BrowseForDirectory(std::string& directory, win::HWND callingDialog) {
   win::BROWSEINFOA info;
   info.hwndOwner = callingDialog;
   info.pszDisplayName = displayName;
-  info.lpszTitle = Texts().prompt.c_str();
+  info.lpszTitle = UiMessage(msgSelDirPrompt).c_str();
   info.ulFlags = win::BIF_RETURNONLYFSDIRS;
   struct TFreeList {
     win::IMalloc* allocator;

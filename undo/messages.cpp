@@ -25,11 +25,6 @@ constexpr std::array<const char*, undoMessageCount> kTexts = {
 }  // namespace
 
 const std::string& UndoMessage(TUndoMessage id) {
-  static const std::array<std::string, undoMessageCount> converted = [] {
-    std::array<std::string, undoMessageCount> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      texts[i] = win::Utf8ToAnsi(kTexts[i]);
-    return texts;
-  }();
+  static const std::array<std::string, undoMessageCount> converted = win::Utf8TableToAnsi(kTexts);
   return converted[id];
 }

@@ -90,7 +90,7 @@ class MainFormSteps : public testing_support::MachineTest {
  protected:
   void SetUp() override {
     EnsureTestApplication();
-    transcript_ = testing::TempDir() + "/mainform-transcript.jsonl";
+    transcript_ = machine_.Dir() + "/transcript.jsonl";  // one per test process
     OpenTranscript(transcript_);
     TSetupState& state = SetupState();
     static_cast<TSetupData&>(state) = TSetupData();

@@ -1,5 +1,5 @@
 // TButton: a push button with Default (Enter), Cancel (Esc) and a ModalResult that it gives
-// its form when clicked.
+// its form when clicked, painted as a Windows push button.
 #pragma once
 
 #include <QPushButton>
@@ -26,7 +26,19 @@ class TButton : public TWinControlOf<QPushButton> {
   void Click() override;
   bool AutomationClick() override;
 
+  // Whether the button shows the black frame of the button Enter presses: the focused
+  // button, else the default button while no other button has the focus.
+  bool ShowsDefaultFrame() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
  private:
+  // The form's other buttons repaint: the default frame moves with the focus.
+  void UpdateSiblings();
+
   bool default_ = false;
   bool cancel_ = false;
   int modalResult_ = 0;

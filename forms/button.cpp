@@ -3,10 +3,8 @@
 #include <QPainter>
 
 #include "forms/application.h"
-#include "forms/canvas.h"
-#include "forms/drawedge.h"
-#include "forms/drawtext.h"
 #include "forms/form.h"
+#include "forms/pushbutton.h"
 #include "forms/qtext.h"
 
 namespace forms {
@@ -53,27 +51,6 @@ QList<TButton*> ButtonsOf(QWidget* window) {
   return out;
 }
 
-// Windows' DrawFocusRect: every other pixel of the outline inverted.
-void DrawFocusRect(QPainter& painter, const TRect& r) {
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  painter.save();
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.setPen(Qt::NoPen);
-  QColor white(255, 255, 255);
-  auto dot = [&](int x, int y) {
-    if ((x + y) % 2 == 0) painter.fillRect(QRect(x, y, 1, 1), white);
-  };
-  for (int x = r.Left; x < r.Right; ++x) {
-    dot(x, r.Top);
-    if (r.Bottom - 1 > r.Top) dot(x, r.Bottom - 1);
-  }
-  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
-    dot(r.Left, y);
-    if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
-  }
-  painter.restore();
-}
-
 }  // namespace
 
 bool TButton::ShowsDefaultFrame() const {
@@ -101,47 +78,12 @@ void TButton::focusOutEvent(QFocusEvent* e) {
 
 void TButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TCanvas c(&painter);
-  TRect r = Rect(0, 0, width(), height());
-  bool framed = ShowsDefaultFrame();
-  bool down = isDown();
-  if (framed) {
-    // The default button's black frame; the edge lies one pixel inside it.
-    c.Brush = TBrush{clWindowFrame, bsSolid};
-    c.FrameRect(r);
-    InflateRect(r, -1, -1);
-  }
-  // Pressed: a flat shadow line inside the frame (a button pressed with the mouse has the
-  // focus), else the sunken edge; at rest the raised edge (white and light top-left, black
-  // and dark grey bottom-right).
-  if (down)
-    DrawEdge(c, r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE | BF_ADJUST | (framed ? BF_FLAT : BF_SOFT));
-  else
-    DrawEdge(c, r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | BF_SOFT);
-
-  TRect text = r;
-  if (down) OffsetRect(text, 1, 1);
-  c.Brush.Style = bsClear;
-  c.Font = Font();
-  const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-  std::string caption = Caption();
-  if (!isEnabled()) {
-    // Grayed as Windows draws it: a white copy one pixel down and right, grey on top.
-    TRect shifted = text;
-    OffsetRect(shifted, 1, 1);
-    c.Font.Color = clBtnHighlight;
-    c.DrawText(caption, shifted, flags);
-    c.Font.Color = clBtnShadow;
-  } else {
-    c.Font.Color = clBtnText;
-  }
-  c.DrawText(caption, text, flags);
-
-  if (hasFocus()) {
-    TRect focus = r;
-    InflateRect(focus, -1, -1);
-    DrawFocusRect(painter, focus);
-  }
+  TPushButtonLook look;
+  look.framed = ShowsDefaultFrame();
+  look.down = isDown();
+  look.enabled = isEnabled();
+  look.focused = hasFocus();
+  PaintPushButton(painter, width(), height(), Caption(), Font(), look);
 }
 
 }  // namespace forms

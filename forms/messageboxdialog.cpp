@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "forms/messagebox.h"
+#include "forms/pushbutton.h"
 #include "forms/qtext.h"
 
 namespace forms {
@@ -91,7 +92,7 @@ TMessageBoxDialog::TMessageBoxDialog(QWidget* owner, const std::string& text,
   int count = ButtonIds(flags, ids);
   int defaultId = DefaultButtonId(flags);
   for (int i = 0; i < count; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(ButtonText(ids[i])), this);
+    auto* b = new TPlainPushButton(QString::fromUtf8(ButtonText(ids[i])), this);
     b->setObjectName(QString::fromLatin1(ButtonName(ids[i])));
     b->setFixedSize(75, 23);
     b->setAutoDefault(true);

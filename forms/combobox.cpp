@@ -38,8 +38,7 @@ class TComboBox::TItems : public TStrings {
     return at;
   }
   void Insert(int index, const std::string& text) override {
-    if (index < 0 || index > Count())
-      throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index != Count()) CheckListIndex(index, Count());  // appending is allowed
     box_->settingIndex_ = true;
     box_->insertItem(index, ToQString(text));
     box_->settingIndex_ = false;
@@ -56,11 +55,7 @@ class TComboBox::TItems : public TStrings {
   }
 
  private:
-  int IndexChecked(int index) const {
-    if (index < 0 || index >= Count())
-      throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-    return index;
-  }
+  int IndexChecked(int index) const { return CheckListIndex(index, Count()); }
   TComboBox* box_;
 };
 
@@ -129,16 +124,8 @@ void TComboBox::SetStyle(TComboBoxStyle style) {
 }
 
 void TComboBox::PaintItem(QPainter* painter, int index, const QRect& q, TOwnerDrawState state) {
-  painter->save();
-  canvas_.SetPainter(painter);
-  canvas_.Font = Font();
-  canvas_.Brush = TBrush{(state & odSelected) ? clHighlight : Color(), bsSolid};
-  if (state & odSelected) canvas_.Font.Color = clHighlightText;
-  canvas_.Pen = TPen{};
-  CallSafely(
-      [&] { DrawItem(index, Rect(q.left(), q.top(), q.right() + 1, q.bottom() + 1), state); });
-  canvas_.SetPainter(nullptr);
-  painter->restore();
+  PaintOwnerDrawnItem(canvas_, painter, q, Font(), Color(), state,
+                      [&](TRect rect) { DrawItem(index, rect, state); });
 }
 
 void TComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {

@@ -36,8 +36,7 @@ class TListBox::TItems : public TStrings {
     return at;
   }
   void Insert(int index, const std::string& text) override {
-    if (index < 0 || index > Count())
-      throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index != Count()) CheckListIndex(index, Count());  // appending is allowed
     auto* item = new QListWidgetItem(ToQString(text));
     item->setData(kObjectRole, QVariant::fromValue<qintptr>(0));
     item->setSizeHint(QSize(0, list_->itemHeight_));
@@ -47,11 +46,7 @@ class TListBox::TItems : public TStrings {
   void Clear() override { list_->clear(); }
 
  private:
-  int IndexChecked(int index) const {
-    if (index < 0 || index >= Count())
-      throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-    return index;
-  }
+  int IndexChecked(int index) const { return CheckListIndex(index, Count()); }
   QListWidgetItem* At(int index) const { return list_->item(IndexChecked(index)); }
   TListBox* list_;
 };
@@ -65,20 +60,8 @@ class TListBox::TDelegate : public QStyledItemDelegate {
     if (option.state & QStyle::State_Selected) state |= odSelected;
     if (option.state & QStyle::State_HasFocus) state |= odFocused;
     if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
-    const QRect& q = option.rect;
-    TCanvas& c = list_->canvas_;
-    painter->save();
-    c.SetPainter(painter);
-    c.Font = list_->Font();
-    // As Windows prepares an owner-drawn item: highlight colours for a selected one.
-    c.Brush = TBrush{(state & odSelected) ? clHighlight : list_->Color(), bsSolid};
-    if (state & odSelected) c.Font.Color = clHighlightText;
-    c.Pen = TPen{};
-    CallSafely([&] {
-      list_->DrawItem(index.row(), Rect(q.left(), q.top(), q.right() + 1, q.bottom() + 1), state);
-    });
-    c.SetPainter(nullptr);
-    painter->restore();
+    PaintOwnerDrawnItem(list_->canvas_, painter, option.rect, list_->Font(), list_->Color(), state,
+                        [&](TRect rect) { list_->DrawItem(index.row(), rect, state); });
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return QSize(list_->viewport()->width(), list_->itemHeight_);

@@ -3,11 +3,17 @@
 
 #include <functional>
 
+#include "forms/color.h"
 #include "forms/types.h"
+
+class QPainter;
+class QRect;
 
 namespace forms {
 
+class TCanvas;
 class TWinControl;
+struct TFont;
 
 enum TOwnerDrawStateBits : unsigned {
   odSelected = 1,
@@ -21,5 +27,12 @@ using TOwnerDrawState = unsigned;
 
 using TDrawItemEvent =
     std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+
+// Paints one owner-drawn item in the rectangle q of painter as Windows prepares it: the canvas
+// gets the control's font, the item's background colour (the highlight colours when selected)
+// and a default pen; then draw paints the item. Errors inside draw are shown, not thrown.
+void PaintOwnerDrawnItem(TCanvas& canvas, QPainter* painter, const QRect& q, const TFont& font,
+                         TColor background, TOwnerDrawState state,
+                         const std::function<void(TRect)>& draw);
 
 }  // namespace forms

@@ -6,16 +6,17 @@ namespace forms {
 
 namespace {
 
-void CheckIndex(int index, int count) {
-  if (index < 0 || index >= count)
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-}
-
 unsigned char Fold(unsigned char c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 }  // namespace
+
+int CheckListIndex(int index, int count) {
+  if (index < 0 || index >= count)
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return index;
+}
 
 int CompareText(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
@@ -58,22 +59,22 @@ void TStrings::Assign(const TStrings& other) {
 }
 
 std::string TStringList::Get(int index) const {
-  CheckIndex(index, Count());
+  CheckListIndex(index, Count());
   return items_[index].first;
 }
 
 void TStringList::Put(int index, const std::string& text) {
-  CheckIndex(index, Count());
+  CheckListIndex(index, Count());
   items_[index].first = text;
 }
 
 std::intptr_t TStringList::Object(int index) const {
-  CheckIndex(index, Count());
+  CheckListIndex(index, Count());
   return items_[index].second;
 }
 
 void TStringList::SetObject(int index, std::intptr_t value) {
-  CheckIndex(index, Count());
+  CheckListIndex(index, Count());
   items_[index].second = value;
 }
 
@@ -89,12 +90,12 @@ int TStringList::AddObject(const std::string& text, std::intptr_t value) {
 }
 
 void TStringList::Insert(int index, const std::string& text) {
-  if (index < 0 || index > Count()) CheckIndex(index, Count());
+  if (index != Count()) CheckListIndex(index, Count());  // appending is allowed
   items_.insert(items_.begin() + index, {text, 0});
 }
 
 void TStringList::Delete(int index) {
-  CheckIndex(index, Count());
+  CheckListIndex(index, Count());
   items_.erase(items_.begin() + index);
 }
 

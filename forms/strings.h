@@ -49,6 +49,10 @@ class TStringList : public TStrings {
   std::vector<std::pair<std::string, std::intptr_t>> items_;
 };
 
+// Returns index when 0 <= index < count, else raises "List index out of bounds (index)", as
+// every list of strings does.
+int CheckListIndex(int index, int count);
+
 // Compares two code page 936 texts as the list controls sort them: ASCII letters without
 // regard to case, every other byte by its value. Returns <0, 0 or >0.
 int CompareText(const std::string& a, const std::string& b);

@@ -37,3 +37,8 @@ bool IsExistingDir(const std::string& path) {
 bool IsExistingPath(const std::string& path) {
   return static_cast<std::int32_t>(QueryPathAttributes(path)) >= 0;
 }
+
+bool IsExistingFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}

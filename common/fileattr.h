@@ -1,5 +1,5 @@
 // File system tests: a path's attributes without critical-error boxes, and whether it names
-// an existing directory or an existing file or directory.
+// an existing directory, an existing file, or either.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +12,5 @@ std::uint32_t QueryPathAttributes(const std::string& path);
 
 bool IsExistingDir(const std::string& path);
 bool IsExistingPath(const std::string& path);
+// Whether path, exactly as given, names an existing file (not a directory).
+bool IsExistingFile(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "common/cmdline.h"
 #include "common/exception.h"
+#include "common/fileattr.h"
 #include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
@@ -45,12 +46,6 @@ std::string DirectoryPart(const std::string& path) {
 bool IsWin32s() {
   win::OSVERSIONINFOA info;
   return win::GetVersionExA(&info) && info.dwPlatformId == win::VER_PLATFORM_WIN32s;
-}
-
-bool FileExists(const std::string& path) {
-  const win::DWORD attributes = win::GetFileAttributesA(path);
-  return attributes != win::INVALID_FILE_ATTRIBUTES &&
-         (attributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // Reads the header record at the file's position (the ID already read).
@@ -165,7 +160,7 @@ void LoadSetupDataFile(TSetupState& state) {
     fileName = state.SetupFileName;
   } else {
     fileName = AppendPathSep(state.SourceDir) + "SETUP.0";
-    if (!FileExists(fileName)) AbortWithMessage(StartupMessage(msgSetupFileMissing));
+    if (!IsExistingFile(fileName)) AbortWithMessage(StartupMessage(msgSetupFileMissing));
   }
 
   // The source closes the file on every path out of here.

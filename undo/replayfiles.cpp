@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/exception.h"
+#include "common/fileattr.h"
 #include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int kPatientPasses = 20;
 constexpr unsigned kPatientStepMs = 250;
-
-bool IsExistingFile(const std::string& name) {
-  const win::DWORD attributes = win::GetFileAttributesA(name);
-  return attributes != win::INVALID_FILE_ATTRIBUTES &&
-         (attributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 // The position of the extension's dot, or npos: the last "." after the last "\" or ":".
 std::size_t ExtensionStart(const std::string& name) {

@@ -41,39 +41,18 @@ bool TButton::AutomationClick() {
   return true;
 }
 
-namespace {
-
-// The buttons of the window the button lies on, the button itself included.
-QList<TButton*> ButtonsOf(QWidget* window) {
-  QList<TButton*> out;
-  for (QPushButton* w : window->findChildren<QPushButton*>())
-    if (auto* b = dynamic_cast<TButton*>(w)) out.append(b);
-  return out;
-}
-
-}  // namespace
-
 bool TButton::ShowsDefaultFrame() const {
-  if (hasFocus()) return true;
-  if (!default_) return false;
-  for (TButton* b : ButtonsOf(window()))
-    if (b != this && b->hasFocus()) return false;
-  return true;
-}
-
-void TButton::UpdateSiblings() {
-  for (TButton* b : ButtonsOf(window()))
-    if (b != this) b->update();
+  return forms::ShowsDefaultFrame(*this);
 }
 
 void TButton::focusInEvent(QFocusEvent* e) {
   QPushButton::focusInEvent(e);
-  UpdateSiblings();
+  RepaintPushButtons(window());
 }
 
 void TButton::focusOutEvent(QFocusEvent* e) {
   QPushButton::focusOutEvent(e);
-  UpdateSiblings();
+  RepaintPushButtons(window());
 }
 
 void TButton::paintEvent(QPaintEvent*) {

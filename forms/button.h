@@ -36,9 +36,6 @@ class TButton : public TWinControlOf<QPushButton> {
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
-  // The form's other buttons repaint: the default frame moves with the focus.
-  void UpdateSiblings();
-
   bool default_ = false;
   bool cancel_ = false;
   int modalResult_ = 0;

@@ -77,21 +77,23 @@ void PaintPushButton(QPainter& painter, int width, int height, const std::string
   }
 }
 
-namespace {
-
-// Whether another push button of the same window has the focus.
-bool OtherButtonFocused(const QPushButton* self) {
-  const QWidget* focus = self->window()->focusWidget();
-  return focus && focus != self && qobject_cast<const QPushButton*>(focus) != nullptr;
+bool ShowsDefaultFrame(const QPushButton& button) {
+  if (button.hasFocus()) return true;
+  if (!button.isDefault()) return false;
+  const QWidget* focus = button.window()->focusWidget();
+  return !(focus && focus != &button && qobject_cast<const QPushButton*>(focus));
 }
 
-}  // namespace
+void RepaintPushButtons(QWidget* window) {
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    b->update();
+}
 
 void TPlainPushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   TPushButtonLook look;
   look.focused = hasFocus();
-  look.framed = look.focused || (isDefault() && !OtherButtonFocused(this));
+  look.framed = ShowsDefaultFrame(*this);
   look.down = isDown();
   look.enabled = isEnabled();
   PaintPushButton(painter, width(), height(), FromQString(text()), TFont(), look);

@@ -22,6 +22,12 @@ struct TPushButtonLook {
 void PaintPushButton(QPainter& painter, int width, int height, const std::string& caption,
                      const TFont& font, const TPushButtonLook& look);
 
+// Whether the button shows the black frame of the button Enter presses: the focused button,
+// else the default button while no other push button of its window has the focus.
+bool ShowsDefaultFrame(const QPushButton& button);
+// Repaints every push button of the window: the black frame moves with the focus.
+void RepaintPushButtons(QWidget* window);
+
 // A plain push button (no form around it, as in a message box) painted as on Windows: the
 // frame goes to the focused button, else to the default one.
 class TPlainPushButton : public QPushButton {

@@ -6,7 +6,6 @@
 #include <link.h>
 #include <strings.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 
 #include "platform/fileconst.h"
 #include "platform/filetable.h"
+#include "platform/hostfilehead.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -136,13 +136,6 @@ bool FindLibrary(const std::string& name, std::string& host, DWORD& error) {
   return false;
 }
 
-bool IsElf(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  char magic[4] = {};
-  return in.read(magic, sizeof magic) && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' &&
-         magic[3] == 'F';
-}
-
 // The Win32 error for a failed dlopen: a library it needs that is missing is Windows'
 // "module not found"; everything else means the file is no loadable library for this host.
 DWORD DlopenError() {
@@ -161,7 +154,7 @@ HMODULE LoadLibraryA(const char* fileName) {
   DWORD error = ERROR_SUCCESS;
   if (!FindLibrary(WithDefaultExtension(fileName), host, error)) return FailModule(error);
   // A PE library, and anything else that is not an ELF object, is no library of this host.
-  if (!IsElf(host)) return FailModule(ERROR_BAD_EXE_FORMAT);
+  if (!IsElfHead(HostFileHead(host, 4))) return FailModule(ERROR_BAD_EXE_FORMAT);
 
   ModuleTable& table = Modules();
   std::lock_guard<std::mutex> lock(table.mutex);

@@ -18,6 +18,7 @@
 #include "platform/fileconst.h"
 #include "platform/filetable.h"
 #include "platform/handles.h"
+#include "platform/hostfilehead.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -174,17 +175,10 @@ std::string AfterProgramName(const std::string& line) {
 enum class HostKind { kElf, kScript, kOther };
 
 HostKind KindOf(const std::string& host, std::string& firstLine) {
-  std::ifstream in(host, std::ios::binary);
-  std::string head(4, '\0');
-  in.read(head.data(), 4);
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  if (head ==
-      "\x7f"
-      "ELF")
-    return HostKind::kElf;
+  const std::string head = HostFileHead(host, 4);
+  if (IsElfHead(head)) return HostKind::kElf;
   if (head.rfind("#!", 0) == 0) {
-    in.clear();
-    in.seekg(0);
+    std::ifstream in(host, std::ios::binary);
     std::getline(in, firstLine);
     if (!firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();
     return HostKind::kScript;

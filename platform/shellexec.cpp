@@ -3,11 +3,11 @@
 #include "platform/shellexec.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/hostfilehead.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -165,12 +165,6 @@ std::string CommandProgramHost(const std::string& command) {
   }
 }
 
-bool IsWindowsProgram(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  char head[2] = {};
-  return in.read(head, 2) && head[0] == 'M' && head[1] == 'Z';
-}
-
 bool Start(const std::string& commandLine, const char* directory, DWORD& error) {
   STARTUPINFOA startup;
   startup.cb = sizeof startup;
@@ -253,7 +247,7 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
   const std::string line = FillCommand(command, full, params);
   const std::string program = CommandProgramHost(line);
   if (program.empty()) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
-  if (IsWindowsProgram(program)) {
+  if (IsPeHead(HostFileHead(program, 2))) {
     // A Windows program cannot run here: the shell's record is all that happens.
     if (!AppendEventLog("documents.log", LogLine(usedVerb, full, line)))
       return Fail(SE_ERR_ACCESSDENIED, ERROR_WRITE_FAULT);

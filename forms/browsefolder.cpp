@@ -22,20 +22,12 @@ const TBrowseTexts& Texts() {
   return texts;
 }
 
-TFont DialogFont() {
-  TFont font;
-  font.Name = win::Utf8ToAnsi("宋体");
-  font.Height = -12;
-  font.Charset = GB2312_CHARSET;
-  return font;
-}
-
 }  // namespace
 
 TBrowseFolderForm::TBrowseFolderForm(TApplication* owner, const win::BrowseRequest& request)
     : TForm(owner), request_(request) {
   SetName("BrowseFolderForm");
-  SetFont(DialogFont());
+  SetFont(TFont());  // "宋体", GB2312, height -12
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(288);

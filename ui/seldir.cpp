@@ -8,20 +8,9 @@
 #include "forms/application.h"
 #include "ui/messages.h"
 
-namespace {
-
-forms::TFont DialogFont() {
-  forms::TFont font;
-  font.Height = -12;
-  font.Charset = forms::GB2312_CHARSET;
-  return font;
-}
-
-}  // namespace
-
 TSelDirForm::TSelDirForm(forms::TApplication* owner) : forms::TForm(owner) {
   SetName("SelDirForm");
-  SetFont(DialogFont());
+  SetFont(forms::TFont());  // "宋体", GB2312, height -12
   SetBorderStyle(forms::bsDialog);
   SetPosition(forms::poScreenCenter);
   SetClientWidth(257);

@@ -11,9 +11,9 @@
 
 #include "platform/machine.h"
 #include "platform/machine_create.h"
+#include "programs/mksetup/setupdata.h"
 #include "setup/machinefile.h"
 #include "setup/setupdata.h"
-#include "tools/mksetup/setupdata.h"
 #include "zlibio/bytesource.h"
 #include "zlibio/hostfile.h"
 

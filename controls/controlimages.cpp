@@ -1,8 +1,8 @@
 // The small pictures of the directory list and the drive box.
 #include "controls/controlimages.h"
 
+#include "forms/resources.h"
 #include "platform/sysinfo.h"
-#include "resources/embedded.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool NewShellLook() {
 TImagePair LoadControlImages(const std::string& name, forms::TColor color) {
   TImagePair images;
   const std::string resource = NewShellLook() ? name + "95" : name;
-  const std::string_view bmp = resources::FindBitmapResource(resource);
+  const std::string_view bmp = forms::FindBitmapResource(resource);
   if (bmp.empty()) return images;
   forms::TBitmap source;
   source.LoadFromBytes(std::string(bmp));

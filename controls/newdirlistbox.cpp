@@ -8,7 +8,6 @@
 #include "controls/controlimages.h"
 #include "controls/curdir.h"
 #include "controls/dirpath.h"
-#include "controls/newdrivecombobox.h"
 #include "forms/application.h"
 #include "forms/drawtext.h"
 #include "platform/fileconst.h"
@@ -85,7 +84,7 @@ TNewDirectoryListBox::TNewDirectoryListBox(forms::TControl* parent) : forms::TLi
 }
 
 TNewDirectoryListBox::~TNewDirectoryListBox() {
-  if (driveCombo_) driveCombo_->dirList_ = nullptr;
+  if (driveCombo_) driveCombo_->UnlinkDirList();
 }
 
 void TNewDirectoryListBox::SetDirLabel(forms::TLabel* label) {

@@ -11,7 +11,16 @@
 #include "forms/label.h"
 #include "forms/listbox.h"
 
-class TNewDriveComboBox;
+// What the directory list needs of the drive box linked to it (TNewDriveComboBox, which
+// makes the link): following a drive change made in the list, and letting go of the list.
+class TLinkedDriveBox {
+ public:
+  virtual void SetDrive(char letter) = 0;
+  virtual void UnlinkDirList() = 0;
+
+ protected:
+  ~TLinkedDriveBox() = default;
+};
 
 // The kind stored with each item.
 enum TDirItemKind { dikSubFolder = 0, dikOpenFolder = 1, dikCurrentFolder = 2 };
@@ -38,7 +47,7 @@ class TNewDirectoryListBox : public forms::TListBox {
   // when the drive cannot be entered.
   void SetDrive(char letter);
   // The drive box linked to this list (set through the drive box's DirList).
-  TNewDriveComboBox* DriveCombo() const { return driveCombo_; }
+  TLinkedDriveBox* DriveCombo() const { return driveCombo_; }
 
   TDirItemKind ItemKind(int index) const;
   // The path that opening the item leads to.
@@ -64,14 +73,23 @@ class TNewDirectoryListBox : public forms::TListBox {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
-  friend class TNewDriveComboBox;
+  friend  // What the directory list needs of the drive box linked to it (TNewDriveComboBox, which
+      // makes the link): following a drive change made in the list, and letting go of the list.
+      class TLinkedDriveBox {
+   public:
+    virtual void SetDrive(char letter) = 0;
+    virtual void UnlinkDirList() = 0;
+
+   protected:
+    ~TLinkedDriveBox() = default;
+  };
 
   void LoadImages();
   void UpdateItemHeight();
   void AddItem(const std::string& text, TDirItemKind kind);
 
   std::string directory_;
-  TNewDriveComboBox* driveCombo_ = nullptr;
+  TLinkedDriveBox* driveCombo_ = nullptr;
   forms::TLabel* dirLabel_ = nullptr;
   bool preservesCase_ = false;
   bool caseSensitive_ = false;

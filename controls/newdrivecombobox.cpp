@@ -166,7 +166,7 @@ void TNewDriveComboBox::Click() {
 void TNewDriveComboBox::SetDirList(TNewDirectoryListBox* list) {
   if (dirList_ == list) return;
   if (dirList_) dirList_->driveCombo_ = nullptr;
-  if (list && list->driveCombo_ && list->driveCombo_ != this) list->driveCombo_->dirList_ = nullptr;
+  if (list && list->driveCombo_ && list->driveCombo_ != this) list->driveCombo_->UnlinkDirList();
   dirList_ = list;
   if (dirList_) dirList_->driveCombo_ = this;
 }

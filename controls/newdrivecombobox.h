@@ -6,9 +6,8 @@
 #include <string>
 
 #include "controls/controlimages.h"
+#include "controls/newdirlistbox.h"
 #include "forms/combobox.h"
-
-class TNewDirectoryListBox;
 
 enum TNewTextCase { tcLowerCase, tcUpperCase };
 
@@ -21,7 +20,7 @@ enum TDriveItemKind {
   dkRAM = 4,
 };
 
-class TNewDriveComboBox : public forms::TComboBox {
+class TNewDriveComboBox : public forms::TComboBox, public TLinkedDriveBox {
  public:
   explicit TNewDriveComboBox(forms::TControl* parent);
   ~TNewDriveComboBox() override;
@@ -30,11 +29,12 @@ class TNewDriveComboBox : public forms::TComboBox {
   char Drive() const { return drive_; }
   // Selects the drive and moves the linked directory list there. Raises EInOutError when the
   // list cannot enter the drive; Drive keeps its old value then.
-  void SetDrive(char letter);
+  void SetDrive(char letter) override;
 
   TNewDirectoryListBox* DirList() const { return dirList_; }
   // Links a directory list (or none); the list learns its drive box at the same time.
   void SetDirList(TNewDirectoryListBox* list);
+  void UnlinkDirList() override { dirList_ = nullptr; }
 
   TNewTextCase TextCase() const { return textCase_; }
   // Rebuilds the items in the new case and selects the current drive again.
@@ -57,9 +57,7 @@ class TNewDriveComboBox : public forms::TComboBox {
   virtual void BuildList();
 
  private:
-  friend class TNewDirectoryListBox;
-
-  void LoadImages();
+  friend void LoadImages();
   void UpdateItemHeight();
   void SelectDriveItem();
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/mksetup/setupdata.h"
+#include "programs/mksetup/setupdata.h"
 
 using mksetup::EncodeSetupData;
 using mksetup::TBlockMode;

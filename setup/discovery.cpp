@@ -1,4 +1,4 @@
-// Start-up steps 16 to 24: the directories behind the constants and the temporary directory.
+// The end of start-up: the directories behind the constants and the temporary directory.
 #include "setup/discovery.h"
 
 #include "common/exception.h"
@@ -8,10 +8,10 @@
 #include "common/regfunc.h"
 #include "common/shellfolder.h"
 #include "common/syspaths.h"
-#include "install/instfunc.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "setup/messages.h"
+#include "support/instfunc.h"
 
 namespace {
 

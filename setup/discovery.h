@@ -7,11 +7,11 @@
 
 #include "setup/state.h"
 
-// Start-up steps 16 to 24, run by StartUp right after the setup data has been loaded, inside
-// its error handling. Fills TotalSize, WinDir, SystemDir, SysDrive, ProgramFilesPath,
-// CommonFilesPath, UserShellFolders, CommonShellFolders, FontsDir and, as the very last
-// action, TempDir. Raises Exception "安装程序无法建立目录“...”" when the temporary directory
-// cannot be created; nothing that can fail comes after it, so a failed start-up never
+// The last part of start-up, run by StartUp right after the setup data has been loaded and
+// checked, inside its error handling. Fills TotalSize, WinDir, SystemDir, SysDrive,
+// ProgramFilesPath, CommonFilesPath, UserShellFolders, CommonShellFolders, FontsDir and, as the
+// very last action, TempDir. Raises Exception "安装程序无法建立目录“...”" when the temporary
+// directory cannot be created; nothing that can fail comes after it, so a failed start-up never
 // leaves a temporary directory behind. (StartUp must not add failing steps after this call,
 // or must delete TempDir with FinishUp when they fail.)
 void DiscoverDirectories(TSetupState& state);

@@ -3,12 +3,12 @@
 
 #include "common/platformfunc.h"
 #include "forms/messagebox.h"
-#include "install/instfunc.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
 #include "platform/restart.h"
 #include "platform/sysinfo.h"
 #include "setup/messages.h"
+#include "support/instfunc.h"
 
 namespace {
 

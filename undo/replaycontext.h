@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "install/ddeint.h"
+#include "support/ddeint.h"
 #include "undo/stringlist.h"
 #include "undo/undolog.h"
 

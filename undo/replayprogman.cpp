@@ -1,6 +1,6 @@
 // Undoing Program Manager items and groups over DDE. Every error is absorbed here, so that a
 // Program Manager that is not running changes neither the result nor what the user sees.
-#include "install/ddeint.h"
+#include "support/ddeint.h"
 #include "undo/replaycontext.h"
 
 namespace {

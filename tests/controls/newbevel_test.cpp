@@ -6,7 +6,7 @@
 #include <string>
 
 #include "forms/bitmap.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "controls/newdrivecombobox.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "support/golden.h"
-#include "support/machine_fixture.h"
+#include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "controls/newdirlistbox.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "support/golden.h"
-#include "support/machine_fixture.h"
+#include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

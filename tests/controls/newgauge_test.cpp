@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "forms/color.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

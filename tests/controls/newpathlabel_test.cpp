@@ -5,7 +5,7 @@
 
 #include "controls/shortenpath.h"
 #include "forms/canvas.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

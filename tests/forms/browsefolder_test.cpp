@@ -14,8 +14,8 @@
 #include "forms/application.h"
 #include "forms/qtext.h"
 #include "platform/files.h"
-#include "support/golden.h"
-#include "support/machine_fixture.h"
+#include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "forms/edit.h"
 #include "forms/form.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "forms/bitmap.h"
 #include "forms/drawedge.h"
 #include "forms/resources.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "forms/canvas.h"
 #include "forms/font.h"
 #include "forms/qtext.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/form.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "forms/fontconfig.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "forms/form.h"
 #include "forms/qtext.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "forms/messagebox.h"
 #include "forms/messageboxdialog.h"
 #include "forms/transcript.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 
 namespace formstest {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/lasterror.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/lasterror.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/lasterror.h"
 #include "platform/restart_reboot.h"
 #include "platform/snapshot.h"
-#include "support/machine_fixture.h"
-#include "support/pe_builder.h"
+#include "testsupport/machine_fixture.h"
+#include "testsupport/pe_builder.h"
 
 namespace {
 

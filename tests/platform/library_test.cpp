@@ -10,8 +10,8 @@
 #include "platform/lasterror.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
-#include "support/machine_fixture.h"
-#include "support/regserver.h"
+#include "testsupport/machine_fixture.h"
+#include "testsupport/regserver.h"
 
 namespace {
 

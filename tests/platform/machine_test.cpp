@@ -16,7 +16,7 @@
 #include "platform/registry.h"
 #include "platform/snapshot.h"
 #include "platform/sysinfo.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/lasterror.h"
 #include "platform/snapshot.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/find.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

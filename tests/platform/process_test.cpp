@@ -14,7 +14,7 @@
 #include "platform/lasterror.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

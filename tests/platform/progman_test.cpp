@@ -15,7 +15,7 @@
 #include "platform/progman_parse.h"
 #include "platform/progman_store.h"
 #include "platform/snapshot.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

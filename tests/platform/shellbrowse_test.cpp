@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/snapshot.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

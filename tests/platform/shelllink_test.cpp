@@ -21,7 +21,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/shelllink_format.h"
-#include "support/lnkinfo.h"
+#include "testsupport/lnkinfo.h"
 
 namespace {
 

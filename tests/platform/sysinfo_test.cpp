@@ -14,7 +14,7 @@
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "platform/volumes.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/lasterror.h"
 #include "platform/machine.h"
-#include "support/pe_builder.h"
+#include "testsupport/pe_builder.h"
 
 namespace {
 

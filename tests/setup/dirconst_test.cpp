@@ -6,7 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/sysinfo.h"
 #include "setup/dirconst.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/sysinfo.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/restart.h"
 #include "setup/discovery.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

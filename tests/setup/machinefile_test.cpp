@@ -8,7 +8,7 @@
 
 #include "common/exception.h"
 #include "platform/errortext.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

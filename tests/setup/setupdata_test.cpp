@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tools/mksetup/setupdata.h"
+#include "programs/mksetup/setupdata.h"
 #include "zlibio/hostfile.h"
 #include "zlibio/zlibexception.h"
 

@@ -15,9 +15,9 @@
 #include "common/exception.h"
 #include "platform/codepage.h"
 #include "platform/errortext.h"
-#include "support/machine_fixture.h"
-#include "tools/mksetup/package.h"
-#include "tools/mksetup/setupdata.h"
+#include "programs/mksetup/package.h"
+#include "programs/mksetup/setupdata.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "programs/mksetup/blocks.h"
 #include "setup/recordread.h"
-#include "tools/mksetup/blocks.h"
 #include "zlibio/littleendian.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "forms/application.h"
 #include "platform/codepage.h"
 #include "setup/state.h"
-#include "support/golden.h"
+#include "testsupport/golden.h"
 #include "ui/mainform.h"
 
 namespace {

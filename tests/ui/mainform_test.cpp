@@ -22,8 +22,8 @@
 #include "platform/files.h"
 #include "platform/shellexec.h"
 #include "setup/state.h"
-#include "support/golden.h"
-#include "support/machine_fixture.h"
+#include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
 #include "ui/childform.h"
 #include "ui/stepforms.h"
 

@@ -17,8 +17,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "resources/registration.h"
-#include "support/golden.h"
-#include "support/machine_fixture.h"
+#include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 

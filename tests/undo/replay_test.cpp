@@ -10,7 +10,6 @@
 
 #include "../forms/testutil.h"
 #include "forms/automation.h"
-#include "install/instfunc.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -19,9 +18,10 @@
 #include "platform/progman.h"
 #include "platform/progman_store.h"
 #include "platform/registry.h"
-#include "support/golden.h"
-#include "support/machine_fixture.h"
-#include "support/regserver.h"
+#include "support/instfunc.h"
+#include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
+#include "testsupport/regserver.h"
 #include "undo/replay.h"
 #include "undo/undolog.h"
 

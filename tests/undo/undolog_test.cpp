@@ -5,7 +5,7 @@
 
 #include "common/exception.h"
 #include "platform/faults.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 #include "undo/stringlist.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/exception.h"
-#include "support/machine_fixture.h"
+#include "testsupport/machine_fixture.h"
 #include "zlibio/hostfile.h"
 
 namespace {

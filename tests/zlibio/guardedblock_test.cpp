@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/exception.h"
-#include "support/compressiblebytes.h"
-#include "tools/mksetup/blocks.h"
+#include "programs/mksetup/blocks.h"
+#include "testsupport/compressiblebytes.h"
 #include "zlibio/zlibexception.h"
 
 using mksetup::Adler32;

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/compressiblebytes.h"
-#include "tools/mksetup/blocks.h"
+#include "programs/mksetup/blocks.h"
+#include "testsupport/compressiblebytes.h"
 
 using mksetup::Adler32;
 using mksetup::ZlibCompress;

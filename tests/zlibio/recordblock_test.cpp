@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/mksetup/blocks.h"
+#include "programs/mksetup/blocks.h"
 #include "zlibio/zlibexception.h"
 
 using mksetup::GuardedBlock;

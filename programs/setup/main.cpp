@@ -1,0 +1,107 @@
+// The setup program: opens the machine, runs start-up, the main window with its message
+// loop and the end of the program; exits 0 after a completed installation, 1 when setup
+// ended without one, 2 when it could not begin (no machine, bad automation script).
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "common/exception.h"
+#include "common/platformfunc.h"
+#include "forms/application.h"
+#include "forms/automation.h"
+#include "forms/transcript.h"
+#include "support/instfunc.h"
+#include "support/shelllink.h"
+#include "platform/machine.h"
+#include "platform/machine_open.h"
+#include "platform/sysinfo.h"
+#include "resources/registration.h"
+#include "setup/finish.h"
+#include "setup/messages.h"
+#include "setup/startup.h"
+#include "setup/state.h"
+#include "ui/mainform.h"
+#include "ui/stepforms.h"
+
+namespace {
+
+constexpr int kExitCompleted = 0;
+constexpr int kExitNotCompleted = 1;
+constexpr int kExitMisused = 2;
+
+// Program initialisation: the new-shell flag, then the running Windows; the built-in bitmaps
+// become loadable by name.
+void InitializeProgram(TSetupState& state) {
+  InitNewShellFlag();
+  resources::RegisterBitmapResources();
+  state.IsNTPlatform = RunningOnNT();
+  const win::DWORD version = win::GetVersion();
+  state.WindowsVersion =
+      static_cast<std::uint16_t>(((version & 0xFF) << 8) | ((version >> 8) & 0xFF));
+}
+
+// Runs f; an error other than the silent abort is shown in the last-resort box. Returns
+// whether f completed.
+template <class F>
+bool RunProtected(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    ShowExceptionBox(e.what());
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    win::SetCurrentMachine(win::OpenProcessMachine());
+    win::InitProcess(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "setup: cannot open the machine: %s\n", e.what());
+    return kExitMisused;
+  }
+
+  forms::TApplication application(argc, argv);
+  try {
+    forms::StartAutomationFromEnvironment();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "setup: %s\n", e.what());
+    return kExitMisused;
+  }
+
+  TSetupState& state = SetupState();
+  InitializeProgram(state);
+  application.SetTitle(StartupMessage(msgTitleEnglish));
+  application.SetTitle(StartupMessage(msgTitle));
+  // COM lives as long as the program: initialised before its main code, ended at its end.
+  std::unique_ptr<TComInitialization> com;
+  if (!RunProtected([&com] { com = std::make_unique<TComInitialization>(); })) {
+    forms::RecordExit(kExitNotCompleted);
+    return kExitNotCompleted;
+  }
+
+  // The run list starts its programs through the install support functions.
+  StepForms().ExecuteProgram = [](const std::string& fileName, const std::string& parameters,
+                                  const std::string& workingDir, bool wait,
+                                  const std::function<void()>& processMessages) {
+    TExecuteResult result;
+    result.Started =
+        ExecuteProgram(fileName, parameters, workingDir, wait, processMessages, result.ErrorCode);
+    return result;
+  };
+
+  int code = kExitNotCompleted;
+  if (RunProtected([] { StartUp(); })) {
+    application.CreateForm<TMainForm>();
+    application.Run();
+    RunProtected([] { FinishUp(); });
+    if (state.InstallationCompleted && !forms::AutomationFailed()) code = kExitCompleted;
+  }
+  forms::RecordExit(code);
+  return code;
+}

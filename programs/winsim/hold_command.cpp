@@ -1,0 +1,46 @@
+// winsim hold: keeps a file of a machine open with chosen share modes until its standard
+// input ends, so that tests can check share modes across processes. Prints "held" once open.
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/lasterror.h"
+#include "platform/machine.h"
+#include "programs/winsim/commands.h"
+
+int RunHoldCommand(const Args& args) {
+  if (args.size() < 2) throw std::runtime_error("usage: winsim hold DIR PATH [--share r|w|d]...");
+  win::SetCurrentMachine(win::Machine::Open(args[0]));
+  win::DWORD share = 0;
+  win::DWORD access = win::GENERIC_READ;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--write") {
+      access |= win::GENERIC_WRITE;
+      continue;
+    }
+    if (args[i] != "--share" || i + 1 >= args.size())
+      throw std::runtime_error("unknown argument " + args[i]);
+    for (char c : args[++i]) {
+      if (c == 'r')
+        share |= win::FILE_SHARE_READ;
+      else if (c == 'w')
+        share |= win::FILE_SHARE_WRITE;
+      else if (c == 'd')
+        share |= win::FILE_SHARE_DELETE;
+      else
+        throw std::runtime_error(std::string("unknown share letter ") + c);
+    }
+  }
+  win::HANDLE h = win::CreateFileA(args[1], access, share, nullptr, win::OPEN_EXISTING, 0, 0);
+  if (h == win::INVALID_HANDLE_VALUE) {
+    std::cout << "error " << win::GetLastError() << std::endl;
+    return 1;
+  }
+  std::cout << "held" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  win::CloseHandle(h);
+  return 0;
+}

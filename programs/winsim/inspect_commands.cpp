@@ -1,0 +1,71 @@
+// winsim info, snapshot and log: reading a machine.
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "platform/snapshot.h"
+#include "programs/winsim/commands.h"
+
+namespace {
+
+void OpenOnly(const Args& args, const char* command) {
+  if (args.size() != 1) throw std::runtime_error(std::string("usage: winsim ") + command + " DIR");
+  win::SetCurrentMachine(win::Machine::Open(args[0]));
+}
+
+void PrintLogs(const std::string& host, const std::string& rel) {
+  std::vector<win::FolderEntry> entries;
+  if (!win::ListFolder(host, entries)) return;
+  for (const auto& e : entries) {
+    std::string path = host + "/" + e.hostName;
+    std::string name = rel.empty() ? e.hostName : rel + "/" + e.hostName;
+    if (e.isDir) {
+      PrintLogs(path, name);
+    } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
+      std::ifstream in(path, std::ios::binary);
+      std::cout << "state/" << name << ":\n" << in.rdbuf();
+    }
+  }
+}
+
+}  // namespace
+
+int RunSnapshotCommand(const Args& args) {
+  OpenOnly(args, "snapshot");
+  std::cout << win::MachineSnapshot();
+  return 0;
+}
+
+int RunLogCommand(const Args& args) {
+  OpenOnly(args, "log");
+  PrintLogs(win::CurrentMachine().StateDir(), "");
+  return 0;
+}
+
+int RunInfoCommand(const Args& args) {
+  OpenOnly(args, "info");
+  win::Machine& m = win::CurrentMachine();
+  std::cout << "machine   " << m.Root() << "\n"
+            << "profile   " << m.Profile().value("profile", std::string("?")) << " ("
+            << (m.IsNT() ? "Windows NT" : "Windows 95 family") << " " << (m.WindowsVersion() >> 8)
+            << "." << (m.WindowsVersion() & 0xFF) << ", build " << m.BuildNumber() << ")\n"
+            << "admin     " << (m.IsAdmin() ? "yes" : "no") << "\n"
+            << "user      " << win::AnsiToUtf8(m.UserName()) << "\n"
+            << "windows   " << win::AnsiToUtf8(m.WindowsDir()) << "\n"
+            << "system    " << win::AnsiToUtf8(m.SystemDir()) << "\n";
+  for (const auto& d : m.Drives()) {
+    std::cout << "drive     " << d.Root() << " " << win::DriveTypeName(d.type) << " "
+              << (d.host.empty() ? "(no medium)" : d.host);
+    if (!d.unc.empty()) std::cout << " " << win::AnsiToUtf8(d.unc);
+    if (!d.label.empty()) std::cout << " label " << win::AnsiToUtf8(d.label);
+    if (d.freeBytes) std::cout << " free " << *d.freeBytes;
+    std::cout << "\n";
+  }
+  for (const auto& s : m.Shares())
+    std::cout << "share     " << win::AnsiToUtf8(s.unc) << " " << s.host << "\n";
+  return 0;
+}

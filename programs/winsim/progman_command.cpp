@@ -1,0 +1,47 @@
+// winsim progman: the machine's Program Manager groups and their items, readably.
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/codepage.h"
+#include "platform/machine.h"
+#include "platform/progman_store.h"
+#include "programs/winsim/commands.h"
+
+namespace {
+
+void PrintField(const char* label, const std::string& value) {
+  if (!value.empty()) std::cout << "    " << label << value << "\n";
+}
+
+void PrintItem(const win::ProgmanItem& item) {
+  std::cout << "  " << win::AnsiToUtf8(item.name) << "\n";
+  PrintField("command    ", win::AnsiToUtf8(item.command));
+  PrintField("directory  ", win::AnsiToUtf8(item.directory));
+  if (!item.iconPath.empty())
+    PrintField("icon       ",
+               win::AnsiToUtf8(item.iconPath) + "," + std::to_string(item.iconIndex));
+  if (item.x && item.y)
+    PrintField("position   ", std::to_string(*item.x) + "," + std::to_string(*item.y));
+  if (item.hotkey != 0) PrintField("hotkey     ", std::to_string(item.hotkey));
+  if (item.minimize) PrintField("run        ", "minimized");
+}
+
+}  // namespace
+
+int RunProgmanCommand(const Args& args) {
+  if (args.size() != 1) throw std::runtime_error("usage: winsim progman DIR");
+  win::SetCurrentMachine(win::Machine::Open(args[0]));
+  win::ProgmanGroups groups;
+  if (!win::LoadProgmanGroups(groups))
+    throw std::runtime_error(win::ProgmanStatePath() + " cannot be read");
+  if (!win::CurrentMachine().ProgramManagerRuns())
+    std::cout << "(Program Manager is not running on this machine)\n";
+  if (groups.empty()) std::cout << "no program groups\n";
+  for (const win::ProgmanGroup& g : groups) {
+    std::cout << win::AnsiToUtf8(g.name) << " (" << win::AnsiToUtf8(g.file) << "), "
+              << g.items.size() << (g.items.size() == 1 ? " item" : " items") << "\n";
+    for (const win::ProgmanItem& item : g.items)
+      PrintItem(item);
+  }
+  return 0;
+}

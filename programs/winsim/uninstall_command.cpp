@@ -1,0 +1,103 @@
+// winsim uninstall DIR LOG: loads an uninstall log file of the machine and replays it in
+// uninstall mode, with the replay's message boxes (answerable through SETUP_SCRIPT and
+// written to SETUP_TRANSCRIPT). Exits 0 when every step succeeded, 1 otherwise.
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "common/exception.h"
+#include "forms/application.h"
+#include "forms/automation.h"
+#include "forms/transcript.h"
+#include "platform/codepage.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "programs/winsim/commands.h"
+#include "undo/messages.h"
+#include "undo/undolog.h"
+
+namespace {
+
+const char* const kKindNames[] = {
+    "run program",           "remove path",          "remove file",
+    "remove progman entry",  "remove INI key",       "remove INI section",
+    "remove registry key",   "empty registry value", "remove registry key if empty",
+    "remove registry value", "release shared file",
+};
+
+// The log's Windows path: an absolute host path is reached through the machine's drives
+// (or a drive mapped for this run); anything else is a Windows path in UTF-8.
+std::string LogPathOf(const std::string& argument) {
+  if (argument.empty() || argument[0] != '/') return win::Utf8ToAnsi(argument);
+  const std::string path = win::MapHostPath(argument);
+  if (path.empty()) throw std::runtime_error("no drive letter is free for " + argument);
+  return path;
+}
+
+// The record as one line: its kind and its non-empty strings.
+std::string Describe(const TUndoRecord& record) {
+  std::string line = record.Kind < std::size(kKindNames)
+                         ? kKindNames[record.Kind]
+                         : "unknown kind " + std::to_string(record.Kind) + " (skipped)";
+  if (record.Kind >= ukRemoveRegKey && record.Kind <= ukRemoveRegValue) {
+    static const char* const roots[] = {"HKCR", "HKCU", "HKLM", "HKU"};
+    const std::uint32_t root = record.Param - 0x80000000u;
+    line += root < std::size(roots) ? std::string(" ") + roots[root] : " (unknown root)";
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string s = record.String(i);
+    if (!s.empty()) line += " \"" + win::AnsiToUtf8(s) + "\"";
+  }
+  return line;
+}
+
+// Qt needs a platform: without a display the boxes live offscreen.
+bool UseOffscreenWithoutDisplay() {
+  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+    return false;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return true;
+}
+
+}  // namespace
+
+int RunUninstallCommand(const Args& args) {
+  if (args.size() != 2) throw std::runtime_error("usage: winsim uninstall DIR PATH-OF-LOG");
+  win::SetCurrentMachine(win::Machine::Open(args[0]));
+  const std::string logPath = LogPathOf(args[1]);
+
+  const bool offscreen = UseOffscreenWithoutDisplay();
+  int argc = 1;
+  char name[] = "winsim";
+  char* argv[] = {name, nullptr};
+  forms::TApplication application(argc, argv);
+  application.SetTitle(UndoMessage(msgUninstallCaption));
+  if (!forms::StartAutomationFromEnvironment() && offscreen) {
+    // Nobody could answer a box that nobody sees: take the default buttons.
+    std::cerr << "winsim uninstall: no display and no SETUP_SCRIPT: message boxes take their "
+                 "default buttons\n";
+    forms::StartAutomation("");
+  }
+
+  TUndoChanges log;
+  try {
+    log.LoadFromFile(logPath);
+  } catch (const Exception& e) {
+    std::cerr << "winsim uninstall: " << win::AnsiToUtf8(e.Message()) << "\n";
+    forms::RecordExit(1);
+    return 1;
+  }
+  std::cout << "uninstall log " << win::AnsiToUtf8(logPath) << ": \""
+            << win::AnsiToUtf8(log.AppName) << "\"";
+  if (!log.AppDir.empty()) std::cout << " in " << win::AnsiToUtf8(log.AppDir);
+  std::cout << ", " << log.Count() << " records, undone newest first:\n";
+  for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it)
+    std::cout << "  " << Describe(*it) << "\n";
+
+  const bool ok = log.Replay(true) && !forms::AutomationFailed();
+  std::cout << (ok ? "uninstalled: every step succeeded\n"
+                   : "uninstall incomplete: some steps failed\n");
+  const int code = ok ? 0 : 1;
+  forms::RecordExit(code);
+  return code;
+}

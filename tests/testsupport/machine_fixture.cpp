@@ -1,0 +1,80 @@
+#include "testsupport/machine_fixture.h"
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/paths.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string MakeTempDir(const char* prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+  return pattern;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
+
+}  // namespace
+
+void RemoveHostTree(const std::string& path) {
+  ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+TempMachine::TempMachine(const win::MachineOptions& options)
+    : dir_(MakeTempDir("anzhuang-machine-")) {
+  previous_ = win::ExchangeCurrentMachine(win::CreateMachine(dir_, options));
+}
+
+TempMachine::~TempMachine() {
+  win::ExchangeCurrentMachine(std::move(previous_));
+  RemoveHostTree(dir_);
+}
+
+std::string TempMachine::Host(const std::string& winPath) const {
+  std::string host = win::ResolvePath(winPath);
+  EXPECT_FALSE(host.empty()) << "cannot resolve " << winPath;
+  return host;
+}
+
+void TempMachine::WriteHostFile(const std::string& winPath, const std::string& content) const {
+  std::ofstream out(Host(winPath), std::ios::binary | std::ios::trunc);
+  out << content;
+  EXPECT_TRUE(out.good()) << "cannot write " << winPath;
+}
+
+std::string TempMachine::ReadHostFile(const std::string& winPath) const {
+  std::ifstream in(Host(winPath), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void TempMachine::SetProfileValue(const std::string& key, const nlohmann::json& value) {
+  const std::string path = dir_ + "/machine.json";
+  nlohmann::json profile;
+  std::ifstream(path) >> profile;
+  profile[key] = value;
+  std::ofstream(path, std::ios::trunc) << profile.dump(2) << "\n";
+  win::SetCurrentMachine(win::Machine::Open(dir_));
+}
+
+TempFolder::TempFolder() : path_(MakeTempDir("anzhuang-folder-")) {}
+
+TempFolder::~TempFolder() {
+  RemoveHostTree(path_);
+}
+
+}  // namespace testing_support

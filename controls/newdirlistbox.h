@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "forms/bitmap.h"
-#include "forms/label.h"
-#include "forms/listbox.h"
+#include "forms/graphics/bitmap.h"
+#include "forms/widgets/label.h"
+#include "forms/widgets/listbox.h"
 
 class TNewDriveComboBox;
 

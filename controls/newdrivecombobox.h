@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/controlimages.h"
-#include "forms/combobox.h"
+#include "forms/widgets/combobox.h"
 
 class TNewDirectoryListBox;
 

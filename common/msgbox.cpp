@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "common/exception.h"
-#include "forms/application.h"
-#include "forms/form.h"
+#include "forms/app/application.h"
+#include "forms/core/form.h"
 
 namespace {
 

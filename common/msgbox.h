@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "forms/messagebox.h"
+#include "forms/dialogs/messagebox.h"
 
 // The MB_ flags and ID results, for the callers of the message box.
 using forms::IDABORT;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "forms/bitmap.h"
-#include "forms/color.h"
+#include "forms/graphics/bitmap.h"
+#include "forms/graphics/color.h"
 
 // The control's picture (index 0) and the selected one (index 1).
 using TImagePair = std::array<std::unique_ptr<forms::TBitmap>, 2>;

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "forms/drawedge.h"
+#include "forms/graphics/drawedge.h"
 
 namespace {
 

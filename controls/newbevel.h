@@ -1,8 +1,8 @@
 // The program's bevel routine: one of six fixed edge styles drawn around a rectangle.
 #pragma once
 
-#include "forms/canvas.h"
-#include "forms/types.h"
+#include "forms/core/types.h"
+#include "forms/graphics/canvas.h"
 
 // Bevel style numbers (the style is masked with 0x7F first).
 constexpr int bvRaised = 0;      // two-pixel raised frame

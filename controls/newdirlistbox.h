@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "forms/bitmap.h"
-#include "forms/label.h"
-#include "forms/listbox.h"
+#include "forms/graphics/bitmap.h"
+#include "forms/widgets/label.h"
+#include "forms/widgets/listbox.h"
 
 // What the directory list needs of the drive box linked to it (TNewDriveComboBox, which
 // makes the link): following a drive change made in the list, and letting go of the list.

@@ -6,7 +6,7 @@
 #include "controls/curdir.h"
 #include "controls/dirpath.h"
 #include "controls/newdirlistbox.h"
-#include "forms/drawtext.h"
+#include "forms/graphics/drawtext.h"
 #include "platform/drives.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"

@@ -7,7 +7,7 @@
 
 #include "controls/controlimages.h"
 #include "controls/newdirlistbox.h"
-#include "forms/combobox.h"
+#include "forms/widgets/combobox.h"
 
 enum TNewTextCase { tcLowerCase, tcUpperCase };
 

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "controls/newbevel.h"
-#include "forms/bitmap.h"
-#include "forms/drawtext.h"
-#include "forms/font.h"
+#include "forms/graphics/bitmap.h"
+#include "forms/graphics/drawtext.h"
+#include "forms/graphics/font.h"
 
 namespace {
 

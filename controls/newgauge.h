@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/exception.h"
-#include "forms/graphiccontrol.h"
+#include "forms/widgets/graphiccontrol.h"
 
 // A property was given a value it cannot take.
 class EInvalidOperation : public Exception {

@@ -2,7 +2,7 @@
 #include "controls/newpathlabel.h"
 
 #include "controls/shortenpath.h"
-#include "forms/canvas.h"
+#include "forms/graphics/canvas.h"
 
 TNewPathLabel::TNewPathLabel(forms::TControl* parent) : forms::TLabel(parent) {
   SetAutoSize(false);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "forms/label.h"
+#include "forms/widgets/label.h"
 
 class TNewPathLabel : public forms::TLabel {
  public:

@@ -1,7 +1,7 @@
 // Shortening of a file path with "..." so that it fits a width.
 #include "controls/shortenpath.h"
 
-#include "forms/canvas.h"
+#include "forms/graphics/canvas.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Registration of the built-in bitmaps with the form library.
 #include "resources/registration.h"
 
-#include "forms/resources.h"
+#include "forms/graphics/resources.h"
 #include "resources/embedded.h"
 
 namespace resources {

@@ -2,7 +2,7 @@
 #include "setup/finish.h"
 
 #include "common/platformfunc.h"
-#include "forms/messagebox.h"
+#include "forms/dialogs/messagebox.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
 #include "platform/restart.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "common/msgbox.h"
-#include "forms/qtext.h"
+#include "forms/graphics/qtext.h"
 #include "ui/messages.h"
 
 void ShowAboutBox() {

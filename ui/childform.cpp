@@ -1,7 +1,7 @@
 // The setup child form: owner and palette taken from the background window.
 #include "ui/childform.h"
 
-#include "forms/application.h"
+#include "forms/app/application.h"
 #include "ui/mainform.h"
 
 TSetupChildForm::TSetupChildForm(forms::TApplication* owner) : forms::TForm(owner) {}

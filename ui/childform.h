@@ -3,7 +3,7 @@
 // hidden when the background window brings its children back.
 #pragma once
 
-#include "forms/form.h"
+#include "forms/core/form.h"
 
 class TSetupChildForm : public forms::TForm {
  public:

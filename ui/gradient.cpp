@@ -3,8 +3,8 @@
 // bottom right.
 #include "ui/gradient.h"
 
-#include "forms/drawtext.h"
-#include "forms/font.h"
+#include "forms/graphics/drawtext.h"
+#include "forms/graphics/font.h"
 
 using namespace forms;
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "forms/canvas.h"
-#include "forms/color.h"
-#include "forms/palette.h"
+#include "forms/graphics/canvas.h"
+#include "forms/graphics/color.h"
+#include "forms/graphics/palette.h"
 
 // The 64 colours of the gradient: the base colour (an RGB value) scaled by 255 - 4 * i.
 using TGradientPalette = std::array<forms::TColor, 64>;

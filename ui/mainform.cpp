@@ -7,8 +7,8 @@
 #include <QScreen>
 
 #include "common/msgbox.h"
-#include "forms/application.h"
-#include "forms/keys.h"
+#include "forms/app/application.h"
+#include "forms/core/keys.h"
 #include "platform/shellexec.h"
 #include "setup/state.h"
 #include "ui/about.h"

@@ -3,7 +3,7 @@
 // message: the wizard, the installation, the wizard's last pages, the end.
 #pragma once
 
-#include "forms/form.h"
+#include "forms/core/form.h"
 #include "ui/gradient.h"
 
 class TSetupChildForm;

@@ -3,7 +3,7 @@
 #include "ui/runlist.h"
 
 #include "common/msgbox.h"
-#include "forms/application.h"
+#include "forms/app/application.h"
 #include "platform/errortext.h"
 #include "setup/dirconst.h"
 #include "ui/messages.h"

@@ -5,7 +5,7 @@
 
 #include "common/exception.h"
 #include "common/platformfunc.h"
-#include "forms/application.h"
+#include "forms/app/application.h"
 #include "ui/messages.h"
 
 TSelDirForm::TSelDirForm(forms::TApplication* owner) : forms::TForm(owner) {

@@ -6,10 +6,10 @@
 
 #include "controls/newdirlistbox.h"
 #include "controls/newdrivecombobox.h"
-#include "forms/button.h"
-#include "forms/edit.h"
-#include "forms/form.h"
-#include "forms/label.h"
+#include "forms/core/form.h"
+#include "forms/widgets/button.h"
+#include "forms/widgets/edit.h"
+#include "forms/widgets/label.h"
 #include "platform/shellbrowse.h"
 
 class TSelDirForm : public forms::TForm {

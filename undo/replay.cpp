@@ -5,8 +5,8 @@
 
 #include "common/exception.h"
 #include "common/fileattr.h"
-#include "forms/application.h"
-#include "forms/messagebox.h"
+#include "forms/app/application.h"
+#include "forms/dialogs/messagebox.h"
 #include "platform/notify.h"
 #include "support/instfunc.h"
 #include "undo/messages.h"

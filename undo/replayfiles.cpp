@@ -7,7 +7,7 @@
 #include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
-#include "forms/messagebox.h"
+#include "forms/dialogs/messagebox.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/find.h"

@@ -6,13 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "automation/driver.h"
+#include "automation/start.h"
+#include "automation/transcript.h"
 #include "common/exception.h"
 #include "common/platformfunc.h"
-#include "forms/application.h"
-#include "forms/automation.h"
-#include "forms/transcript.h"
-#include "support/instfunc.h"
-#include "support/shelllink.h"
+#include "forms/app/application.h"
 #include "platform/machine.h"
 #include "platform/machine_open.h"
 #include "platform/sysinfo.h"
@@ -21,6 +20,8 @@
 #include "setup/messages.h"
 #include "setup/startup.h"
 #include "setup/state.h"
+#include "support/instfunc.h"
+#include "support/shelllink.h"
 #include "ui/mainform.h"
 #include "ui/stepforms.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
 
   forms::TApplication application(argc, argv);
   try {
-    forms::StartAutomationFromEnvironment();
+    automation::Start();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "setup: %s\n", e.what());
     return kExitMisused;
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   // COM lives as long as the program: initialised before its main code, ended at its end.
   std::unique_ptr<TComInitialization> com;
   if (!RunProtected([&com] { com = std::make_unique<TComInitialization>(); })) {
-    forms::RecordExit(kExitNotCompleted);
+    automation::RecordExit(kExitNotCompleted);
     return kExitNotCompleted;
   }
 
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
     application.CreateForm<TMainForm>();
     application.Run();
     RunProtected([] { FinishUp(); });
-    if (state.InstallationCompleted && !forms::AutomationFailed()) code = kExitCompleted;
+    if (state.InstallationCompleted && !automation::Failed()) code = kExitCompleted;
   }
-  forms::RecordExit(code);
+  automation::RecordExit(code);
   return code;
 }

@@ -5,10 +5,11 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "automation/driver.h"
+#include "automation/start.h"
+#include "automation/transcript.h"
 #include "common/exception.h"
-#include "forms/application.h"
-#include "forms/automation.h"
-#include "forms/transcript.h"
+#include "forms/app/application.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -72,11 +73,11 @@ int RunUninstallCommand(const Args& args) {
   char* argv[] = {name, nullptr};
   forms::TApplication application(argc, argv);
   application.SetTitle(UndoMessage(msgUninstallCaption));
-  if (!forms::StartAutomationFromEnvironment() && offscreen) {
+  if (!automation::Start() && offscreen) {
     // Nobody could answer a box that nobody sees: take the default buttons.
     std::cerr << "winsim uninstall: no display and no SETUP_SCRIPT: message boxes take their "
                  "default buttons\n";
-    forms::StartAutomation("");
+    automation::StartScript("");
   }
 
   TUndoChanges log;
@@ -84,7 +85,7 @@ int RunUninstallCommand(const Args& args) {
     log.LoadFromFile(logPath);
   } catch (const Exception& e) {
     std::cerr << "winsim uninstall: " << win::AnsiToUtf8(e.Message()) << "\n";
-    forms::RecordExit(1);
+    automation::RecordExit(1);
     return 1;
   }
   std::cout << "uninstall log " << win::AnsiToUtf8(logPath) << ": \""
@@ -94,10 +95,10 @@ int RunUninstallCommand(const Args& args) {
   for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it)
     std::cout << "  " << Describe(*it) << "\n";
 
-  const bool ok = log.Replay(true) && !forms::AutomationFailed();
+  const bool ok = log.Replay(true) && !automation::Failed();
   std::cout << (ok ? "uninstalled: every step succeeded\n"
                    : "uninstall incomplete: some steps failed\n");
   const int code = ok ? 0 : 1;
-  forms::RecordExit(code);
+  automation::RecordExit(code);
   return code;
 }

@@ -5,24 +5,25 @@
 #include <QLabel>
 
 #include "../forms/testutil.h"
+#include "automation/driver.h"
+#include "automation/testutil.h"
 #include "common/exception.h"
-#include "forms/application.h"
-#include "forms/automation.h"
-#include "forms/form.h"
-#include "forms/messageboxdialog.h"
-#include "forms/qtext.h"
+#include "forms/app/application.h"
+#include "forms/core/form.h"
+#include "forms/dialogs/messageboxdialog.h"
+#include "forms/graphics/qtext.h"
 
 namespace {
 
 class MsgBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { EnsureTestApplication(); }
-  void TearDown() override { forms::StopAutomation(); }
+  void TearDown() override { automation::StopScript(); }
 };
 
 TEST_F(MsgBoxTest, KindsGiveIconAndDefaultCaption) {
-  formstest::TTempTranscript transcript;
-  forms::StartAutomation("");  // every box answered by its default button
+  automationtest::TTempTranscript transcript;
+  automation::StartScript("");  // every box answered by its default button
   struct Case {
     TMessageKind kind;
     const char* name;
@@ -52,8 +53,8 @@ TEST_F(MsgBoxTest, KindsGiveIconAndDefaultCaption) {
 }
 
 TEST_F(MsgBoxTest, DefaultButtonWhenNoAnswerIsQueuedAndScriptedAnswerOnce) {
-  formstest::TTempTranscript transcript;
-  forms::StartAutomation("answer yes\n");
+  automationtest::TTempTranscript transcript;
+  automation::StartScript("answer yes\n");
   unsigned flags = MB_YESNO | MB_DEFBUTTON2;
   EXPECT_EQ(ShowMessageBox("a", "", mkQuestion, flags), IDYES);
   EXPECT_EQ(ShowMessageBox("b", "", mkQuestion, flags), IDNO);
@@ -103,7 +104,7 @@ TEST_F(MsgBoxTest, FormsAreDisabledAndRestored) {
 TEST_F(MsgBoxTest, FormsAreRestoredWhenTheBoxRaises) {
   auto* form = new forms::TForm(forms::Application);
   form->Show();
-  auto* driver = forms::StartAutomation("answer yes\n");
+  auto* driver = automation::StartScript("answer yes\n");
   driver->OnFailure = [](const std::string& m) { throw std::runtime_error(m); };
   // An answer that the box does not offer makes the script fail inside the box.
   EXPECT_THROW(ShowMessageBox("t", "", mkInfo, MB_OK), std::runtime_error);
@@ -131,8 +132,8 @@ TEST_F(MsgBoxTest, FormatTable) {
 }
 
 TEST_F(MsgBoxTest, FormatVariantShowsTheFormattedText) {
-  formstest::TTempTranscript transcript;
-  forms::StartAutomation("");
+  automationtest::TTempTranscript transcript;
+  automation::StartScript("");
   ShowMessageBoxFmt("File %s, error %d", {std::string("x"), 5LL}, "", mkStop, MB_OK);
   auto boxes = transcript.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms/bitmap.h"
+#include "forms/graphics/bitmap.h"
 #include "testsupport/golden.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "forms/color.h"
+#include "forms/graphics/color.h"
 #include "testsupport/golden.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/shortenpath.h"
-#include "forms/canvas.h"
+#include "forms/graphics/canvas.h"
 #include "testsupport/golden.h"
 
 namespace {

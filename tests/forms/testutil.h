@@ -1,23 +1,21 @@
 // Helpers of the form library's tests: acting on a modal message box as a user would, and
-// reading the transcript.
+// hearing what the library reports through its hooks.
 #pragma once
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "forms/messagebox.h"
-#include "forms/messageboxdialog.h"
-#include "forms/transcript.h"
+#include "automation/transcript.h"
+#include "forms/core/form.h"
+#include "forms/core/hooks.h"
+#include "forms/dialogs/messagebox.h"
+#include "forms/dialogs/messageboxdialog.h"
 #include "testsupport/golden.h"
 
 namespace formstest {
@@ -47,50 +45,33 @@ inline bool ProcessUntil(const std::function<bool()>& done, int rounds = 5000) {
   return done();
 }
 
-// A transcript in a temporary file for the life of the object.
-class TTempTranscript {
+// Hears the form library's hooks for the life of the object and keeps what it heard.
+class TRecordingListener : public forms::TFormsListener {
  public:
-  TTempTranscript() {
-    char name[] = "/tmp/anzhuang-transcript-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path_ = name;
-    forms::OpenTranscript(path_);
-  }
-  ~TTempTranscript() {
-    forms::OpenTranscript("");
-    std::remove(path_.c_str());
-  }
-  std::vector<nlohmann::json> Lines() const {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(path_);
-    std::string line;
-    while (std::getline(in, line))
-      out.push_back(nlohmann::json::parse(line));
-    return out;
-  }
-  std::vector<nlohmann::json> Events(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (auto& j : Lines())
-      if (j["event"] == kind) out.push_back(j);
-    return out;
-  }
-  // The lines as written (the field order shows).
-  std::vector<std::string> RawLines() const {
-    std::vector<std::string> out;
-    std::ifstream in(path_);
-    std::string line;
-    while (std::getline(in, line))
-      out.push_back(line);
-    return out;
-  }
-  std::string RawText() const {
-    std::ifstream in(path_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  TRecordingListener() { forms::AddListener(this); }
+  ~TRecordingListener() override { forms::RemoveListener(this); }
+  TRecordingListener(const TRecordingListener&) = delete;
+  TRecordingListener& operator=(const TRecordingListener&) = delete;
 
- private:
-  std::string path_;
+  struct TFormEvent {
+    std::string FormClass;
+    std::string Caption;  // code page 936
+    bool Visible;
+  };
+  std::vector<forms::TMessageBoxRecord> Boxes;
+  std::vector<TFormEvent> Forms;
+  std::vector<std::pair<std::string, std::vector<forms::TEventField>>> Events;
+  std::vector<long long> Progress;
+
+  void MessageBoxAnswered(const forms::TMessageBoxRecord& r) override { Boxes.push_back(r); }
+  void FormVisibilityChanged(forms::TForm& form, bool visible) override {
+    Forms.push_back({form.ClassName(), form.Caption(), visible});
+  }
+  void ProgramEvent(const std::string& event,
+                    const std::vector<forms::TEventField>& fields) override {
+    Events.emplace_back(event, fields);
+  }
+  void ProgressChanged(long long progress) override { Progress.push_back(progress); }
 };
 
 }  // namespace formstest

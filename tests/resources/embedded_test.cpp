@@ -1,8 +1,8 @@
 // The built-in pictures: every resource the program loads is there, at its size, 16 colours.
 #include "resources/embedded.h"
 
-#include "forms/bitmap.h"
-#include "forms/resources.h"
+#include "forms/graphics/bitmap.h"
+#include "forms/graphics/resources.h"
 #include "resources/registration.h"
 
 #include <gtest/gtest.h>

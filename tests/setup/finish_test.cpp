@@ -7,8 +7,9 @@
 #include <fstream>
 
 #include "../forms/testutil.h"
+#include "automation/driver.h"
+#include "automation/testutil.h"
 #include "common/platformfunc.h"
-#include "forms/automation.h"
 #include "platform/codepage.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
@@ -27,7 +28,7 @@ bool Exists(const std::string& path) {
 class FinishUpTest : public ::testing::Test {
  protected:
   void SetUp() override { EnsureTestApplication(); }
-  void TearDown() override { forms::StopAutomation(); }
+  void TearDown() override { automation::StopScript(); }
 };
 
 TEST_F(FinishUpTest, DeletesWhatWasLeftAndTheTemporaryDirectory) {
@@ -66,10 +67,10 @@ TEST_F(FinishUpTest, RestartIsRequestedWhenChosen) {
     InitNewShellFlag();
     TSetupState state;
     state.RestartChosen = true;
-    formstest::TTempTranscript transcript;
-    forms::StartAutomation("");
+    automationtest::TTempTranscript transcript;
+    automation::StartScript("");
     FinishUp(state);
-    forms::StopAutomation();
+    automation::StopScript();
     EXPECT_TRUE(win::RestartRequested()) << profile;
     EXPECT_TRUE(transcript.Events("messagebox").empty()) << profile;
   }
@@ -87,10 +88,10 @@ TEST_F(FinishUpTest, NoShutdownPrivilegeShowsTheRestartWarning) {
     win::SetCurrentMachine(win::Machine::Open(machine.Dir()));
   }
   InitNewShellFlag();
-  formstest::TTempTranscript transcript;
-  forms::StartAutomation("");
+  automationtest::TTempTranscript transcript;
+  automation::StartScript("");
   EXPECT_FALSE(RestartWindows());
-  forms::StopAutomation();
+  automation::StopScript();
   EXPECT_FALSE(win::RestartRequested());
   auto boxes = transcript.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);

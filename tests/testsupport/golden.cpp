@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "forms/application.h"
+#include "forms/app/application.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/application.h"
+#include "forms/app/application.h"
 #include "platform/codepage.h"
 #include "setup/state.h"
 #include "testsupport/golden.h"

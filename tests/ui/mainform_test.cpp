@@ -14,10 +14,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "forms/application.h"
-#include "forms/automation.h"
-#include "forms/keys.h"
-#include "forms/transcript.h"
+#include "automation/driver.h"
+#include "automation/transcript.h"
+#include "forms/app/application.h"
+#include "forms/core/keys.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/shellexec.h"
@@ -91,7 +91,7 @@ class MainFormSteps : public testing_support::MachineTest {
   void SetUp() override {
     EnsureTestApplication();
     transcript_ = machine_.Dir() + "/transcript.jsonl";  // one per test process
-    OpenTranscript(transcript_);
+    automation::OpenTranscript(transcript_);
     TSetupState& state = SetupState();
     static_cast<TSetupData&>(state) = TSetupData();
     state.SetupHeader.ProductName = "Demo";
@@ -111,8 +111,8 @@ class MainFormSteps : public testing_support::MachineTest {
     };
   }
   void TearDown() override {
-    StopAutomation();
-    OpenTranscript("");
+    automation::StopScript();
+    automation::OpenTranscript("");
     // Freeing a form frees the windows it owns: take the list afresh each time.
     while (!Application->AllForms().empty())
       Application->AllForms().back()->Free();
@@ -168,7 +168,7 @@ TEST_F(MainFormSteps, RunsTheWholeSequenceOnce) {
   };
   ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
   machine_.WriteHostFile("C:\\App\\README.TXT", "read me");
-  StartAutomation("");
+  automation::StartScript("");
 
   TMainForm* form = MakeMainForm();
   form->OnActivate(form);
@@ -231,7 +231,7 @@ TEST_F(MainFormSteps, RestartQuestionReplacesTheReadme) {
 }
 
 TEST_F(MainFormSteps, LeavingDuringTheWizardAsksFirst) {
-  StartAutomation("answer no 退出安装\nanswer yes 退出安装\n");
+  automation::StartScript("answer no 退出安装\nanswer yes 退出安装\n");
   TMainForm* form = MakeMainForm();
   form->OnActivate(form);
   EXPECT_FALSE(form->CloseQuery());
@@ -250,7 +250,7 @@ TEST_F(MainFormSteps, LeavingDuringTheWizardAsksFirst) {
 
 TEST_F(MainFormSteps, MissingFormEndsTheSequenceWithoutAQuestion) {
   StepForms().CreateInstallForm = nullptr;
-  StartAutomation("");
+  automation::StartScript("");
   TMainForm* form = MakeMainForm();
   form->OnActivate(form);
   form->Perform(WM_STARTNEXTSTEP);
@@ -283,7 +283,7 @@ TEST_F(MainFormSteps, RestoringKeepsKeepHiddenWindowsHidden) {
 
 TEST_F(MainFormSteps, ReadmeThatCannotBeOpenedShowsTheError) {
   AddReadmeEntry("MISSING.TXT");
-  StartAutomation("");
+  automation::StartScript("");
   TMainForm* form = MakeMainForm();
   form->OnActivate(form);
   form->Perform(WM_STARTNEXTSTEP);
@@ -301,7 +301,7 @@ TEST_F(MainFormSteps, ReadmeThatCannotBeOpenedShowsTheError) {
 }
 
 TEST_F(MainFormSteps, AboutIsOfferedOnAltSpaceAndInTheContextMenu) {
-  StartAutomation("");
+  automation::StartScript("");
   TMainForm* form = MakeMainForm();
   form->Show();
   std::vector<std::string> entries;

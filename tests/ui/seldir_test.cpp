@@ -9,9 +9,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "automation/driver.h"
+#include "automation/testutil.h"
 #include "common/platformfunc.h"
-#include "forms/automation.h"
-#include "forms/browsefolder.h"
+#include "forms/dialogs/browsefolder.h"
 #include "forms/testutil.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -139,7 +140,7 @@ class FolderBrowser : public SelectDirectoryTest {
     blocks_ = win::ShellAllocatorBlocksInUse();
   }
   void TearDown() override {
-    forms::StopAutomation();
+    automation::StopScript();
     // The item list the browser returned is freed, whatever the outcome.
     EXPECT_EQ(win::ShellAllocatorBlocksInUse(), blocks_);
   }
@@ -178,8 +179,8 @@ TEST_F(FolderBrowser, MyComputerCannotBeConfirmedAndCancelKeepsTheText) {
 }
 
 TEST_F(FolderBrowser, AScriptDrivesItAndTheTranscriptShowsIt) {
-  formstest::TTempTranscript transcript;
-  forms::StartAutomation(
+  automationtest::TTempTranscript transcript;
+  automation::StartScript(
       "wait 浏览文件夹\n"
       "select FolderTree \"桌面\\我的电脑\\(C:)\\Disks\\Disk2\"\n"
       "click OKButton\n");

@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "../forms/testutil.h"
-#include "forms/automation.h"
+#include "automation/driver.h"
+#include "automation/testutil.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -92,14 +93,14 @@ class ReplayTest : public testing_support::MachineTest {
  protected:
   void SetUp() override {
     EnsureTestApplication();
-    forms::StartAutomation("");  // a box nobody expects is answered and shows in the transcript
+    automation::StartScript("");  // a box nobody expects is answered and shows in the transcript
     sleeps = 0;
     previousSleep_ = SetReplaySleep(CountSleep);
     ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
   }
   void TearDown() override {
     SetReplaySleep(previousSleep_);
-    forms::StopAutomation();
+    automation::StopScript();
   }
   void File(const std::string& path, const std::string& content = "x") {
     machine_.WriteHostFile(path, content);
@@ -107,7 +108,7 @@ class ReplayTest : public testing_support::MachineTest {
   std::string ShellLog() { return ReadHost(win::ShellLogPath()); }
   std::vector<nlohmann::json> Boxes() { return transcript_.Events("messagebox"); }
 
-  formstest::TTempTranscript transcript_;
+  automationtest::TTempTranscript transcript_;
   TUndoChanges log_;
   TReplaySleep previousSleep_ = nullptr;
 };
@@ -192,8 +193,8 @@ TEST_F(ReplayTest, SharedFilesAreReleasedAndOnlyAnUnusedOneIsDeletedAfterAsking)
   for (const auto& c : cases) {
     File(dll);
     SetValue(win::HKEY_LOCAL_MACHINE, kSharedDllsKey, dll, "", c.count);
-    formstest::TTempTranscript transcript;
-    forms::StartAutomation(c.answer ? std::string("answer ") + c.answer + "\n" : "");
+    automationtest::TTempTranscript transcript;
+    automation::StartScript(c.answer ? std::string("answer ") + c.answer + "\n" : "");
     TUndoChanges log;
     log.AddChange(ukRemoveFile, {dll, "", "", ""}, ffShared);
     EXPECT_TRUE(log.Replay(c.uninstalling)) << c.name;
@@ -330,14 +331,14 @@ TEST(ReplayRights, AKeyThatCannotBeDeletedMakesTheResultFalseSilently) {
     win::RegistrySystemAccess system;
     SetValue(win::HKEY_LOCAL_MACHINE, "Software\\Vendor", "v", "1");
   }
-  formstest::TTempTranscript transcript;
-  forms::StartAutomation("");
+  automationtest::TTempTranscript transcript;
+  automation::StartScript("");
   TUndoChanges log;
   log.AddChange(ukRemoveRegKey, {"Software\\Vendor"}, win::HKEY_LOCAL_MACHINE);
   EXPECT_FALSE(log.Replay(false));
   EXPECT_TRUE(KeyExists(win::HKEY_LOCAL_MACHINE, "Software\\Vendor"));
   EXPECT_TRUE(transcript.Events("messagebox").empty());
-  forms::StopAutomation();
+  automation::StopScript();
 }
 
 TEST_F(ReplayTest, IniKinds) {

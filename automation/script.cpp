@@ -1,0 +1,128 @@
+#include "automation/script.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "forms/dialogs/messageboxflags.h"
+
+namespace automation {
+
+namespace {
+
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+struct CommandShape {
+  const char* name;
+  size_t minArgs;
+  size_t maxArgs;
+  const char* usage;
+};
+
+constexpr CommandShape kCommands[] = {
+    {"answer", 1, 2, "answer BUTTON [TEXT]"},   {"wait", 1, 1, "wait CAPTION"},
+    {"click", 1, 1, "click CONTROL"},           {"set", 2, 2, "set CONTROL TEXT"},
+    {"check", 2, 2, "check CONTROL on|off"},    {"key", 1, 1, "key Enter|Escape|Tab"},
+    {"wait-progress", 1, 1, "wait-progress N"}, {"select", 2, 2, "select CONTROL TEXT"},
+};
+
+void CheckArguments(const TScriptCommand& c) {
+  const std::string& a0 = c.Args[0];
+  if (c.Name == "answer" && forms::ButtonIdFromName(a0) == 0)
+    throw EScriptError(c.Line,
+                       "unknown button '" + a0 + "' (ok, cancel, abort, retry, ignore, yes or no)");
+  if (c.Name == "check" && c.Args[1] != "on" && c.Args[1] != "off")
+    throw EScriptError(c.Line, "check wants on or off, not '" + c.Args[1] + "'");
+  if (c.Name == "key") {
+    std::string k = Lower(a0);
+    if (k != "enter" && k != "escape" && k != "tab")
+      throw EScriptError(c.Line, "unknown key '" + a0 + "' (Enter, Escape or Tab)");
+  }
+  if (c.Name == "wait-progress") {
+    bool digits =
+        !a0.empty() && a0.size() <= 10 &&
+        std::all_of(a0.begin(), a0.end(), [](unsigned char ch) { return std::isdigit(ch); });
+    if (!digits || std::stoll(a0) > 2147483647LL)
+      throw EScriptError(c.Line, "wait-progress wants a whole number, not '" + a0 + "'");
+  }
+}
+
+}  // namespace
+
+EScriptError::EScriptError(int line, const std::string& message)
+    : std::runtime_error(line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message
+                                  : message),
+      Line(line) {}
+
+std::vector<std::string> SplitScriptLine(const std::string& line) {
+  std::vector<std::string> args;
+  size_t i = 0, n = line.size();
+  while (true) {
+    while (i < n && Blank(line[i]))
+      ++i;
+    if (i >= n) break;
+    std::string arg;
+    while (i < n && !Blank(line[i])) {
+      if (line[i] == '"') {
+        size_t close = line.find('"', i + 1);
+        if (close == std::string::npos) throw EScriptError(0, "a double quote is not closed");
+        arg.append(line, i + 1, close - i - 1);
+        i = close + 1;
+      } else {
+        arg += line[i++];
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+std::vector<TScriptCommand> ParseScript(const std::string& text) {
+  std::vector<TScriptCommand> commands;
+  size_t pos = 0;
+  int lineNo = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a byte order mark
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    TScriptCommand c;
+    c.Line = lineNo;
+    c.Source = line.substr(first);
+    std::vector<std::string> words;
+    try {
+      words = SplitScriptLine(line);
+    } catch (const EScriptError& e) {
+      throw EScriptError(lineNo, e.what());
+    }
+    c.Name = words[0];
+    c.Args.assign(words.begin() + 1, words.end());
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& s : kCommands)
+      if (c.Name == s.name) shape = &s;
+    if (!shape) throw EScriptError(lineNo, "unknown command '" + c.Name + "'");
+    if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
+      throw EScriptError(lineNo, std::string("usage: ") + shape->usage);
+    CheckArguments(c);
+    commands.push_back(c);
+    if (end == text.size()) break;
+  }
+  return commands;
+}
+
+}  // namespace automation

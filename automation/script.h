@@ -1,0 +1,34 @@
+// The automation script (SETUP_SCRIPT): UTF-8 text, one command per line, "#" lines are
+// comments, arguments separated by blanks, double quotes around an argument with blanks
+// (inside them every character stands for itself until the closing quote).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace automation {
+
+class EScriptError : public std::runtime_error {
+ public:
+  EScriptError(int line, const std::string& message);
+  int Line;
+};
+
+struct TScriptCommand {
+  int Line = 0;
+  std::string Name;               // "answer", "wait", "click", ...
+  std::vector<std::string> Args;  // UTF-8
+  std::string Source;             // the line as written
+};
+
+// Splits one line into its arguments; quoted and unquoted runs written together form one
+// argument ("C:\Program Files" quoted in the middle of a word). Throws EScriptError (line 0)
+// for a quote that is not closed.
+std::vector<std::string> SplitScriptLine(const std::string& line);
+
+// Parses and checks a whole script: known command, argument count, button, key and number
+// arguments. Throws EScriptError with the line number of the first fault.
+std::vector<TScriptCommand> ParseScript(const std::string& text);
+
+}  // namespace automation

@@ -5,6 +5,7 @@
 
 #include "platform/wintypes.h"
 #include "setup/struct.h"
+#include "tools/mksetup/fieldjson.h"
 #include "tools/mksetup/jsonvalues.h"
 #include "tools/mksetup/package.h"
 
@@ -14,12 +15,6 @@ struct TEntryContext {
   std::string BaseDir;        // relative "source" paths start here
   win::FILETIME DefaultTime;  // time stamp of files made from inline text or bytes
 };
-
-// The version range entries and the header get when they name none: Windows 95 and
-// Windows NT 3.51 or later.
-constexpr std::uint32_t kDefaultMinVersion = 0x03330400;
-// The background colour when the header names none: blue.
-constexpr std::uint32_t kDefaultBackColor = 0x00FF0000;
 
 void ReadHeader(const TNode& node, TSetupDataHeader& header);
 

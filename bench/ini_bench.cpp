@@ -4,30 +4,29 @@
 // cost grows with the file. Then reads alone from a large file that was already there
 // (10,000 sections), where the parsed file kept between calls matters most.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 
 namespace {
 
 using namespace win;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
-double Median(std::vector<double>& samples) {
-  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-  return samples[samples.size() / 2];
-}
-
-double Micros(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
+// A machine with drive C: in the folder, made current.
+void OpenBenchMachine(const std::string& dir) {
+  std::filesystem::create_directories(dir + "/drives/c/WINNT");
+  std::ofstream(dir + "/machine.json")
+      << R"({"platform":"nt","admin":true,"drives":[{"letter":"C","host":"drives/c"}]})";
+  SetCurrentMachine(Machine::Open(dir));
 }
 
 void BM_IniWriteAndRead(benchmark::State& state) {
@@ -36,12 +35,8 @@ void BM_IniWriteAndRead(benchmark::State& state) {
   double writeTotal = 0, readTotal = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    char pattern[] = "/tmp/ini_bench_XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::filesystem::create_directories(dir + "/drives/c/WINNT");
-    std::ofstream(dir + "/machine.json")
-        << R"({"platform":"nt","admin":true,"drives":[{"letter":"C","host":"drives/c"}]})";
-    SetCurrentMachine(Machine::Open(dir));
+    auto folder = std::make_unique<TBenchFolder>("ini_bench");
+    OpenBenchMachine(folder->Path());
     writes.clear();
     reads.clear();
     state.ResumeTiming();
@@ -72,7 +67,7 @@ void BM_IniWriteAndRead(benchmark::State& state) {
 
     state.PauseTiming();
     SetCurrentMachine(nullptr);
-    std::filesystem::remove_all(dir);
+    folder.reset();
     state.ResumeTiming();
   }
   state.counters["write_median_us"] = Median(writes);
@@ -89,11 +84,9 @@ BENCHMARK(BM_IniWriteAndRead)
 
 void BM_IniReadLargeFile(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
-  char pattern[] = "/tmp/ini_bench_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const TBenchFolder folder("ini_bench");
+  const std::string& dir = folder.Path();
   std::filesystem::create_directories(dir + "/drives/c/WINNT");
-  std::ofstream(dir + "/machine.json")
-      << R"({"platform":"nt","admin":true,"drives":[{"letter":"C","host":"drives/c"}]})";
   const std::string file = dir + "/drives/c/WINNT/LARGE.INI";
   {
     std::ofstream out(file, std::ios::binary);
@@ -104,7 +97,7 @@ void BM_IniReadLargeFile(benchmark::State& state) {
   // A file that has been there a while, as most INI files a setup reads.
   std::filesystem::last_write_time(file,
                                    std::filesystem::last_write_time(file) - std::chrono::hours(1));
-  SetCurrentMachine(Machine::Open(dir));
+  OpenBenchMachine(dir);
   std::vector<double> reads;
   char buffer[64];
   for (auto _ : state) {
@@ -116,7 +109,6 @@ void BM_IniReadLargeFile(benchmark::State& state) {
     }
   }
   SetCurrentMachine(nullptr);
-  std::filesystem::remove_all(dir);
   state.counters["read_median_us"] = Median(reads);
   state.SetItemsProcessed(static_cast<std::int64_t>(reads.size()));
 }

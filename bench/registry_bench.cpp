@@ -1,32 +1,28 @@
 // Registry speed: 10,000 values written into one key and read back, each call timed; the
 // counters give the median call and the totals (goal: a write under 100 microseconds).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "platform/machine.h"
 #include "platform/registry.h"
 
 namespace {
 
 using namespace win;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 constexpr int kValues = 10000;
 
-double MedianMicros(std::vector<double>& samples) {
-  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-  return samples[samples.size() / 2];
-}
-
-double Micros(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
+// A machine without drives in the folder, made current.
+void OpenBenchMachine(const std::string& dir) {
+  std::ofstream(dir + "/machine.json") << R"({"platform":"nt","admin":true})";
+  SetCurrentMachine(Machine::Open(dir));
 }
 
 void BM_RegistryWriteAndRead10000(benchmark::State& state) {
@@ -34,10 +30,8 @@ void BM_RegistryWriteAndRead10000(benchmark::State& state) {
   double writeTotal = 0, readTotal = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    char pattern[] = "/tmp/registry_bench_XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::ofstream(dir + "/machine.json") << R"({"platform":"nt","admin":true})";
-    SetCurrentMachine(Machine::Open(dir));
+    auto folder = std::make_unique<TBenchFolder>("registry_bench");
+    OpenBenchMachine(folder->Path());
     HKEY key = 0;
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Bench\\Values", 0, nullptr, 0, KEY_ALL_ACCESS,
                     nullptr, &key, nullptr);
@@ -74,11 +68,11 @@ void BM_RegistryWriteAndRead10000(benchmark::State& state) {
     state.PauseTiming();
     RegCloseKey(key);
     SetCurrentMachine(nullptr);
-    std::filesystem::remove_all(dir);
+    folder.reset();
     state.ResumeTiming();
   }
-  state.counters["write_median_us"] = MedianMicros(writes);
-  state.counters["read_median_us"] = MedianMicros(reads);
+  state.counters["write_median_us"] = Median(writes);
+  state.counters["read_median_us"] = Median(reads);
   state.counters["write_total_ms"] = writeTotal;
   state.counters["read_total_ms"] = readTotal;
 }
@@ -86,10 +80,8 @@ BENCHMARK(BM_RegistryWriteAndRead10000)->Unit(benchmark::kMillisecond)->Iteratio
 
 // Creating a key path of three levels below an existing one, then closing it.
 void BM_RegistryCreateKey(benchmark::State& state) {
-  char pattern[] = "/tmp/registry_bench_XXXXXX";
-  std::string dir = mkdtemp(pattern);
-  std::ofstream(dir + "/machine.json") << R"({"platform":"nt","admin":true})";
-  SetCurrentMachine(Machine::Open(dir));
+  const TBenchFolder folder("registry_bench");
+  OpenBenchMachine(folder.Path());
   int i = 0;
   for (auto _ : state) {
     HKEY key = 0;
@@ -98,7 +90,6 @@ void BM_RegistryCreateKey(benchmark::State& state) {
     RegCloseKey(key);
   }
   SetCurrentMachine(nullptr);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RegistryCreateKey)->Unit(benchmark::kMicrosecond);
 

@@ -3,99 +3,56 @@
 // and from memory).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "bench/benchsupport.h"
 #include "platform/machine.h"
 #include "platform/machine_create.h"
 #include "programs/mksetup/setupdata.h"
 #include "setup/machinefile.h"
 #include "setup/setupdata.h"
+#include "programs/mksetup/samplerecords.h"
 #include "zlibio/bytesource.h"
 #include "zlibio/hostfile.h"
 
 namespace {
 
-constexpr int kEntries = 100000;
+constexpr std::uint32_t kEntries = 100000;
 const TRunningWindows kNT4{true, 0x0400};
 
-// 100,000 entries of every kind, with strings of typical length.
+// 100,000 entries of every kind, every field set (from the records' field lists).
 mksetup::TSetupContents ManyEntries() {
+  using mksetup::SampleRecord;
   mksetup::TSetupContents c;
-  c.Header.ProductName = "Bench";
-  c.Header.MinVersion = 0x03330400;
-  for (int i = 0; i < kEntries; ++i) {
-    const std::string n = std::to_string(i);
-    const std::uint32_t all = 0x03330400;
+  c.Header = SampleRecord<TSetupDataHeader>(0);
+  for (std::uint32_t i = 0; i < kEntries; ++i) {
     switch (i % 8) {
       case 0:
       case 1:
-      case 2: {
-        TFileItem f;
-        f.DestName = "{app}\\folder" + std::to_string(i % 97) + "\\file" + n + ".dll";
-        f.MinVersion = all;
-        f.UncompressedSize = i;
-        c.Files.push_back(f);
-        TFileDataItem d;
-        d.FirstSlice = d.LastSlice = 1;
-        d.StartOffset = 12 + i;
-        c.FileData.push_back(d);
+      case 2:
+        c.Files.push_back(SampleRecord<TFileItem>(i));
+        c.FileData.push_back(SampleRecord<TFileDataItem>(i));
         break;
-      }
-      case 3: {
-        TDirItem d;
-        d.DirName = "{app}\\folder" + n;
-        d.MinVersion = all;
-        c.Dirs.push_back(d);
+      case 3:
+        c.Dirs.push_back(SampleRecord<TDirItem>(i));
         break;
-      }
-      case 4: {
-        TIconItem icon;
-        icon.IconName = "{group}\\Icon " + n;
-        icon.Target = "{app}\\program" + n + ".exe";
-        icon.WorkingDir = "{app}";
-        icon.MinVersion = all;
-        c.Icons.push_back(icon);
+      case 4:
+        c.Icons.push_back(SampleRecord<TIconItem>(i));
         break;
-      }
-      case 5: {
-        TIniItem ini;
-        ini.IniFile = "{app}\\settings.ini";
-        ini.Section = "Section" + std::to_string(i % 50);
-        ini.Key = "Key" + n;
-        ini.Value = "Value " + n;
-        ini.MinVersion = all;
-        c.IniEntries.push_back(ini);
+      case 5:
+        c.IniEntries.push_back(SampleRecord<TIniItem>(i));
         break;
-      }
-      case 6: {
-        TRegItem reg;
-        reg.SubKey = "Software\\Bench\\Key" + std::to_string(i % 100);
-        reg.ValueName = "Value" + n;
-        reg.ValueData = "data " + n;
-        reg.RootKey = 0x80000002;
-        reg.ValueType = rdText;
-        reg.MinVersion = all;
-        c.RegEntries.push_back(reg);
+      case 6:
+        c.RegEntries.push_back(SampleRecord<TRegItem>(i));
         break;
-      }
-      default: {
-        TDeleteItem del;
-        del.Name = "{app}\\old" + n + ".tmp";
-        del.MinVersion = all;
-        c.InstallDeletes.push_back(del);
-        TRunItem run;
-        run.FileName = "{app}\\tool" + n + ".exe";
-        run.MinVersion = all;
+      default:
+        c.InstallDeletes.push_back(SampleRecord<TDeleteItem>(i));
         if (i % 16 == 7)
-          c.RunEntries.push_back(run);
+          c.RunEntries.push_back(SampleRecord<TRunItem>(i));
         else
-          c.UninstallDeletes.push_back(del);
+          c.UninstallDeletes.push_back(SampleRecord<TDeleteItem>(i));
         break;
-      }
     }
   }
   return c;
@@ -123,16 +80,14 @@ const std::string& Encoded(mksetup::TBlockMode mode) {
 
 void ReadFromHostFile(benchmark::State& state) {
   const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
-  char path[] = "/tmp/setupdata_bench_XXXXXX";
-  int fd = mkstemp(path);
-  close(fd);
+  const TBenchFolder folder("setupdata_bench");
+  const std::string path = folder.Path() + "/SETUP.0";
   std::ofstream(path, std::ios::binary) << Encoded(mode);
   for (auto _ : state) {
     THostFileSource file(path);
     auto data = ReadSetupData(file, 0, kNT4);
     benchmark::DoNotOptimize(data.get());
   }
-  std::remove(path);
   state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
   state.counters["file_bytes"] = static_cast<double>(Encoded(mode).size());
 }
@@ -140,8 +95,8 @@ void ReadFromHostFile(benchmark::State& state) {
 // Through the machine's file calls, as setup reads SETUP.0 inside the machine.
 void ReadFromMachineFile(benchmark::State& state) {
   const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
-  char pattern[] = "/tmp/setupdata_bench_machine_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const TBenchFolder folder("setupdata_bench_machine");
+  const std::string& dir = folder.Path();
   win::SetCurrentMachine(win::CreateMachine(dir + "/m", win::MachineOptions{}));
   std::ofstream(dir + "/m/drives/c/SETUP.0", std::ios::binary) << Encoded(mode);
   for (auto _ : state) {
@@ -150,7 +105,6 @@ void ReadFromMachineFile(benchmark::State& state) {
     benchmark::DoNotOptimize(data.get());
   }
   win::SetCurrentMachine(nullptr);
-  std::filesystem::remove_all(dir);
   state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
 }
 

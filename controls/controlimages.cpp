@@ -1,7 +1,7 @@
 // The small pictures of the directory list and the drive box.
 #include "controls/controlimages.h"
 
-#include "forms/resources.h"
+#include "forms/graphics/resources.h"
 #include "platform/sysinfo.h"
 
 namespace {

@@ -3,73 +3,47 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "programs/mksetup/setupdata.h"
+#include "programs/mksetup/samplerecords.h"
 
 using mksetup::EncodeSetupData;
+using mksetup::SampleRecord;
 using mksetup::TBlockMode;
 using mksetup::TSetupContents;
 
 namespace {
 
+// count records of type T, every field set (from the records' field lists).
+template <class T>
+std::vector<T> Samples(std::uint32_t first, std::uint32_t count) {
+  std::vector<T> records;
+  for (std::uint32_t n = first; n < first + count; ++n)
+    records.push_back(SampleRecord<T>(n));
+  return records;
+}
+
+// Every list with entries and every text; the samples' value types and delete kinds vary
+// from entry to entry.
 TSetupContents Full() {
   TSetupContents f;
-  f.Header.ProductName = "Sample";
-  f.Header.ProductTitle = "Sample 1.0";
-  f.Header.DefaultDir = "{pf}\\Sample";
-  f.Header.DefaultGroup = "Sample";
-  f.Header.MinVersion = 0x03330400;
-  f.Header.Options = 0x0006;
+  f.Header = SampleRecord<TSetupDataHeader>(0);
   f.LicenseText = "License text\r\n";
   f.InfoBeforeText = "Before";
   f.InfoAfterText = "After";
-  TDirItem dir;
-  dir.DirName = "{app}\\data";
-  dir.MinVersion = 0x03330400;
-  f.Dirs = {dir};
-  TFileItem file;
-  file.DestName = "{app}\\SAMPLE.EXE";
-  file.MinVersion = 0x03330400;
-  file.UncompressedSize = 1000;
-  file.CompressedSize = 100;
-  TFileItem ntFile = file;
-  ntFile.DestName = "{sys}\\NT.DLL";
-  ntFile.MinVersion = 0x04000000;
-  f.Files = {file, ntFile};
-  TFileDataItem data;
-  data.FirstSlice = 1;
-  data.LastSlice = 1;
-  f.FileData = {data, data};
-  TIconItem icon;
-  icon.IconName = "{group}\\Sample";
-  icon.Target = "{app}\\SAMPLE.EXE";
-  icon.MinVersion = 0x03330400;
-  f.Icons = {icon};
-  TIniItem ini;
-  ini.IniFile = "{win}\\SAMPLE.INI";
-  ini.Section = "Options";
-  ini.Key = "Path";
-  ini.Value = "{app}";
-  ini.MinVersion = 0x03330400;
-  f.IniEntries = {ini};
-  TRegItem reg;
-  reg.SubKey = "Software\\Sample";
-  reg.ValueName = "Count";
-  reg.ValueData = std::string("\x01\x00\x00\x00", 4);
-  reg.ValueType = 3;
-  reg.RootKey = 0x80000002;
-  reg.MinVersion = 0x03330400;
-  f.RegEntries = {reg};
-  TDeleteItem del;
-  del.Name = "{app}\\*.tmp";
-  del.MinVersion = 0x03330400;
-  f.InstallDeletes = {del};
-  f.UninstallDeletes = {del};
-  TRunItem run;
-  run.FileName = "{app}\\SAMPLE.EXE";
-  run.MinVersion = 0x03330400;
-  f.RunEntries = {run};
-  f.UninstallRunEntries = {run};
+  f.Dirs = Samples<TDirItem>(1, 2);
+  f.Files = Samples<TFileItem>(3, 2);
+  // For Windows NT 4.0 only: dropped on Windows 95 together with its file data entry.
+  f.Files[1].MinVersion = 0x04000000;
+  f.FileData = Samples<TFileDataItem>(5, 2);
+  f.Icons = Samples<TIconItem>(7, 2);
+  f.IniEntries = Samples<TIniItem>(9, 2);
+  f.RegEntries = Samples<TRegItem>(11, 5);
+  f.InstallDeletes = Samples<TDeleteItem>(16, 3);
+  f.UninstallDeletes = Samples<TDeleteItem>(19, 3);
+  f.RunEntries = Samples<TRunItem>(22, 2);
+  f.UninstallRunEntries = Samples<TRunItem>(24, 1);
   return f;
 }
 

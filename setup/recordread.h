@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "setup/recordcodec.h"
 #include "setup/struct.h"
 #include "zlibio/bytesource.h"
 #include "zlibio/guardedblock.h"
@@ -16,9 +17,7 @@ template <class T>
 std::unique_ptr<T> ReadRecordBlock(TByteSource& file) {
   TRecordBlockContent block = ReadRecordBlock(file, T::StringCount, T::FixedSize);
   auto record = std::make_unique<T>();
-  auto fields = record->StringFields();
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    *fields[i] = std::move(block.Strings[i]);
+  TakeStringFields(*record, block.Strings);
   DecodeFixedPart(*record, block.Fixed.data());
   return record;
 }

@@ -20,7 +20,7 @@
 #include "setup/discovery.h"
 #include "setup/machinefile.h"
 #include "setup/messages.h"
-#include "zlibio/recordblock.h"
+#include "setup/recordread.h"
 #include "zlibio/zlibexception.h"
 
 namespace {
@@ -46,18 +46,6 @@ std::string DirectoryPart(const std::string& path) {
 bool IsWin32s() {
   win::OSVERSIONINFOA info;
   return win::GetVersionExA(&info) && info.dwPlatformId == win::VER_PLATFORM_WIN32s;
-}
-
-// Reads the header record at the file's position (the ID already read).
-TSetupDataHeader ReadHeader(TByteSource& file) {
-  TRecordBlockContent content =
-      ReadRecordBlock(file, TSetupDataHeader::StringCount, TSetupDataHeader::FixedSize);
-  TSetupDataHeader header;
-  auto fields = header.StringFields();
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    *fields[i] = std::move(content.Strings[i]);
-  DecodeFixedPart(header, content.Fixed.data());
-  return header;
 }
 
 void CheckVersions(const TSetupDataHeader& header, const TRunningWindows& running) {
@@ -175,8 +163,7 @@ void LoadSetupDataFile(TSetupState& state) {
   try {
     // The header's version range is tested before any text or entry is read, so a product
     // for another Windows says so even when later blocks are damaged.
-    const TSetupDataHeader header = ReadHeader(file);
-    CheckVersions(header, running);
+    CheckVersions(*ReadRecordBlock<TSetupDataHeader>(file), running);
     std::unique_ptr<TSetupData> data = ReadSetupData(file, state.SetupDataOffset, running);
     TakeData(state, std::move(*data));
   } catch (const EZlibDataError&) {

@@ -1,15 +1,14 @@
-// The setup data records (header and entry records) with their flag constants, string
-// fields and the byte layout of their fixed parts (decoded from and encoded to bytes here,
-// in one place, for the reader and the writer alike).
+// The setup data records (header and entry records) and their flag and value sets. Each
+// record lists its fields once (setup/recordfields.h); the reader, the writer, the package
+// description, the dump and the tests all work from that list.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/wintypes.h"
-#include "zlibio/littleendian.h"
+#include "setup/recordfields.h"
 
 // The 8 bytes that open the setup data: "q111-32" followed by 0x1A.
 constexpr char SetupDataFileID[8] = {'q', '1', '1', '1', '-', '3', '2', '\x1A'};
@@ -20,298 +19,245 @@ constexpr char FileDataStreamID[4] = {'z', 'l', 'b', '\x1A'};
 constexpr std::size_t FileDataStreamIDSize = sizeof(FileDataStreamID);
 
 // Header options (TSetupDataHeader::Options).
-constexpr std::uint16_t hoReserved0 = 0x0001;
-constexpr std::uint16_t hoMakeUninstaller = 0x0002;
-constexpr std::uint16_t hoOwnAppDir = 0x0004;
-constexpr std::uint16_t hoNoDirPage = 0x0008;
-constexpr std::uint16_t hoNoExistingDirQuestion = 0x0010;
-constexpr std::uint16_t hoNoGroupPage = 0x0020;
-constexpr std::uint16_t hoNoIconsOption = 0x0040;
-constexpr std::uint16_t hoRestartAfterSetup = 0x0080;
-constexpr std::uint16_t hoSolidBackground = 0x0100;
-constexpr std::uint16_t hoForceUninstallIcon = 0x0200;
-constexpr std::uint16_t hoReplaceUninstallEntry = 0x0400;
+#define SETUP_HEADER_OPTIONS(X)      \
+  X(hoReserved0, 0x0001)             \
+  X(hoMakeUninstaller, 0x0002)       \
+  X(hoOwnAppDir, 0x0004)             \
+  X(hoNoDirPage, 0x0008)             \
+  X(hoNoExistingDirQuestion, 0x0010) \
+  X(hoNoGroupPage, 0x0020)           \
+  X(hoNoIconsOption, 0x0040)         \
+  X(hoRestartAfterSetup, 0x0080)     \
+  X(hoSolidBackground, 0x0100)       \
+  X(hoForceUninstallIcon, 0x0200)    \
+  X(hoReplaceUninstallEntry, 0x0400)
+SETUP_NAMED_VALUES(std::uint16_t, HeaderOptionNames, SETUP_HEADER_OPTIONS)
 
 // Directory flags (TDirItem::Flags).
-constexpr std::uint8_t dxKeepAtUninstall = 0x01;
-constexpr std::uint8_t dxRemoveAtEnd = 0x02;
-constexpr std::uint8_t dxRecordExisting = 0x04;
+#define SETUP_DIR_FLAGS(X)   \
+  X(dxKeepAtUninstall, 0x01) \
+  X(dxRemoveAtEnd, 0x02)     \
+  X(dxRecordExisting, 0x04)
+SETUP_NAMED_VALUES(std::uint8_t, DirFlagNames, SETUP_DIR_FLAGS)
 
 // File copy modes (TFileItem::CopyMode); any other value behaves like exAskIfNewer.
-constexpr std::uint8_t exAskIfNewer = 0;
-constexpr std::uint8_t exSkipExisting = 1;
-constexpr std::uint8_t exReplaceAlways = 2;
-constexpr std::uint8_t exKeepNewer = 3;
+#define SETUP_COPY_MODES(X) \
+  X(exAskIfNewer, 0)        \
+  X(exSkipExisting, 1)      \
+  X(exReplaceAlways, 2)     \
+  X(exKeepNewer, 3)
+SETUP_NAMED_VALUES(std::uint8_t, CopyModeNames, SETUP_COPY_MODES)
 
 // File flags (TFileItem::Flags).
-constexpr std::uint8_t fxAskBeforeReplace = 0x01;
-constexpr std::uint8_t fxKeepAtUninstall = 0x02;
-constexpr std::uint8_t fxReplaceAtReboot = 0x04;
-constexpr std::uint8_t fxDeleteAtEnd = 0x08;
-constexpr std::uint8_t fxSelfRegister = 0x10;
-constexpr std::uint8_t fxRefCounted = 0x20;
-constexpr std::uint8_t fxReadmeFile = 0x40;
-constexpr std::uint8_t fxUninstallProgram = 0x80;
+#define SETUP_FILE_FLAGS(X)   \
+  X(fxAskBeforeReplace, 0x01) \
+  X(fxKeepAtUninstall, 0x02)  \
+  X(fxReplaceAtReboot, 0x04)  \
+  X(fxDeleteAtEnd, 0x08)      \
+  X(fxSelfRegister, 0x10)     \
+  X(fxRefCounted, 0x20)       \
+  X(fxReadmeFile, 0x40)       \
+  X(fxUninstallProgram, 0x80)
+SETUP_NAMED_VALUES(std::uint8_t, FileFlagNames, SETUP_FILE_FLAGS)
 
 // File flags, second set (TFileItem::Flags2).
-constexpr std::uint8_t fxCompareFileTime = 0x01;
-constexpr std::uint8_t fxFontOption = 0x02;
-constexpr std::uint8_t fxVersionKnown = 0x04;
+#define SETUP_FILE_FLAGS2(X) \
+  X(fxCompareFileTime, 0x01) \
+  X(fxFontOption, 0x02)      \
+  X(fxVersionKnown, 0x04)
+SETUP_NAMED_VALUES(std::uint8_t, FileFlag2Names, SETUP_FILE_FLAGS2)
+
+// The file attributes a file entry may add (TFileItem::Attributes), by their Win32 names.
+inline constexpr TNamedValue FileAttributeNames[] = {
+    {"FILE_ATTRIBUTE_READONLY", 0x01}, {"FILE_ATTRIBUTE_HIDDEN", 0x02},
+    {"FILE_ATTRIBUTE_SYSTEM", 0x04},   {"FILE_ATTRIBUTE_ARCHIVE", 0x20},
+    {"FILE_ATTRIBUTE_NORMAL", 0x80},   {"FILE_ATTRIBUTE_TEMPORARY", 0x100}};
 
 // Icon flags (TIconItem::Flags).
-constexpr std::uint8_t ixKeepAtUninstall = 0x01;
-constexpr std::uint8_t ixStartMinimized = 0x02;
-constexpr std::uint8_t ixNeedTarget = 0x04;
+#define SETUP_ICON_FLAGS(X)  \
+  X(ixKeepAtUninstall, 0x01) \
+  X(ixStartMinimized, 0x02)  \
+  X(ixNeedTarget, 0x04)
+SETUP_NAMED_VALUES(std::uint8_t, IconFlagNames, SETUP_ICON_FLAGS)
 
 // INI entry flags (TIniItem::Flags).
-constexpr std::uint8_t nxOnlyNewKey = 0x01;
-constexpr std::uint8_t nxRemoveKeyLater = 0x02;
-constexpr std::uint8_t nxRemoveSectionLater = 0x04;
-constexpr std::uint8_t nxRemoveEmptySectionLater = 0x08;
-constexpr std::uint8_t nxWriteValue = 0x10;
+#define SETUP_INI_FLAGS(X)           \
+  X(nxOnlyNewKey, 0x01)              \
+  X(nxRemoveKeyLater, 0x02)          \
+  X(nxRemoveSectionLater, 0x04)      \
+  X(nxRemoveEmptySectionLater, 0x08) \
+  X(nxWriteValue, 0x10)
+SETUP_NAMED_VALUES(std::uint8_t, IniFlagNames, SETUP_INI_FLAGS)
+
+// The predefined root keys a registry entry names (TRegItem::RootKey), with their short
+// names; the first name of a value is the one shown.
+inline constexpr TNamedValue RootKeyNames[] = {
+    {"HKEY_CLASSES_ROOT", 0x80000000u},  {"HKCR", 0x80000000u},
+    {"HKEY_CURRENT_USER", 0x80000001u},  {"HKCU", 0x80000001u},
+    {"HKEY_LOCAL_MACHINE", 0x80000002u}, {"HKLM", 0x80000002u},
+    {"HKEY_USERS", 0x80000003u},         {"HKU", 0x80000003u}};
 
 // Registry value types (TRegItem::ValueType); other values write nothing.
-constexpr std::uint8_t rdKeyOnly = 0;
-constexpr std::uint8_t rdText = 1;
-constexpr std::uint8_t rdExpandText = 2;
-constexpr std::uint8_t rdNumber = 3;
-constexpr std::uint8_t rdBytes = 4;
+#define SETUP_REG_VALUE_TYPES(X) \
+  X(rdKeyOnly, 0)                \
+  X(rdText, 1)                   \
+  X(rdExpandText, 2)             \
+  X(rdNumber, 3)                 \
+  X(rdBytes, 4)
+SETUP_NAMED_VALUES(std::uint8_t, RegValueTypeNames, SETUP_REG_VALUE_TYPES)
 
 // Registry entry flags (TRegItem::Flags).
-constexpr std::uint8_t gxOnlyNewValue = 0x01;
-constexpr std::uint8_t gxRemoveValueLater = 0x02;
-constexpr std::uint8_t gxBlankValueLater = 0x04;
-constexpr std::uint8_t gxRemoveKeyLater = 0x08;
-constexpr std::uint8_t gxRemoveEmptyKeyLater = 0x10;
+#define SETUP_REG_FLAGS(X)    \
+  X(gxOnlyNewValue, 0x01)     \
+  X(gxRemoveValueLater, 0x02) \
+  X(gxBlankValueLater, 0x04)  \
+  X(gxRemoveKeyLater, 0x08)   \
+  X(gxRemoveEmptyKeyLater, 0x10)
+SETUP_NAMED_VALUES(std::uint8_t, RegFlagNames, SETUP_REG_FLAGS)
 
 // Delete kinds (TDeleteItem::DeleteKind); other values delete nothing.
-constexpr std::uint8_t dlMatchingFiles = 0;
-constexpr std::uint8_t dlFilesAndFolders = 1;
-constexpr std::uint8_t dlEmptyFolder = 2;
+#define SETUP_DELETE_KINDS(X) \
+  X(dlMatchingFiles, 0)       \
+  X(dlFilesAndFolders, 1)     \
+  X(dlEmptyFolder, 2)
+SETUP_NAMED_VALUES(std::uint8_t, DeleteKindNames, SETUP_DELETE_KINDS)
 
 // Run flags (TRunItem::Flags).
-constexpr std::uint8_t rxDontWait = 0x01;
+#define SETUP_RUN_FLAGS(X) X(rxDontWait, 0x01)
+SETUP_NAMED_VALUES(std::uint8_t, RunFlagNames, SETUP_RUN_FLAGS)
 
-// Every record below has StringCount string fields (returned in declaration order by
-// StringFields) and a fixed part of FixedSize bytes, decoded by DecodeFixedPart from exactly
-// FixedSize bytes and encoded by EncodeFixedPart into exactly FixedSize bytes. Strings keep
-// their exact bytes, embedded NULs included; an empty string is an empty text.
+// The records. Each row is (type, field, kind); string fields come first, then the fixed
+// part's fields at consecutive offsets (little-endian, no gaps). Strings keep their exact
+// bytes, embedded NULs included; an empty string is an empty text. Every field starts at
+// zero or empty.
 
+#define SETUP_HEADER_FIELDS(F)                            \
+  F(std::string, ProductName, TTextField{})               \
+  F(std::string, ProductTitle, TTextField{})              \
+  F(std::string, CornerText, TTextField{})                \
+  F(std::string, DefaultDir, TTextField{})                \
+  F(std::string, DefaultGroup, TTextField{})              \
+  F(std::string, UninstallIconTitle, TTextField{})        \
+  F(std::int32_t, DirCount, TComputedField{})             \
+  F(std::int32_t, FileCount, TComputedField{})            \
+  F(std::int32_t, IconCount, TComputedField{})            \
+  F(std::int32_t, IniCount, TComputedField{})             \
+  F(std::int32_t, RegCount, TComputedField{})             \
+  F(std::int32_t, InstallDeleteCount, TComputedField{})   \
+  F(std::int32_t, UninstallDeleteCount, TComputedField{}) \
+  F(std::int32_t, RunCount, TComputedField{})             \
+  F(std::int32_t, UninstallRunCount, TComputedField{})    \
+  F(std::int32_t, LicenseTextLen, TComputedField{})       \
+  F(std::int32_t, InfoBeforeTextLen, TComputedField{})    \
+  F(std::int32_t, InfoAfterTextLen, TComputedField{})     \
+  F(std::uint32_t, MinVersion, TMinVersionField{})        \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{})  \
+  F(std::uint32_t, BackColor, TColorField{})              \
+  F(std::uint16_t, Options, TFlagsField{HeaderOptionNames})
 struct TSetupDataHeader {
-  static constexpr int StringCount = 6;
-  static constexpr std::size_t FixedSize = 62;
-
-  std::string ProductName;
-  std::string ProductTitle;
-  std::string CornerText;
-  std::string DefaultDir;
-  std::string DefaultGroup;
-  std::string UninstallIconTitle;
-  std::int32_t DirCount = 0;
-  std::int32_t FileCount = 0;
-  std::int32_t IconCount = 0;
-  std::int32_t IniCount = 0;
-  std::int32_t RegCount = 0;
-  std::int32_t InstallDeleteCount = 0;
-  std::int32_t UninstallDeleteCount = 0;
-  std::int32_t RunCount = 0;
-  std::int32_t UninstallRunCount = 0;
-  std::int32_t LicenseTextLen = 0;
-  std::int32_t InfoBeforeTextLen = 0;
-  std::int32_t InfoAfterTextLen = 0;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::uint32_t BackColor = 0;
-  std::uint16_t Options = 0;
-
-  std::array<std::string*, StringCount> StringFields() {
-    return {&ProductName, &ProductTitle, &CornerText,
-            &DefaultDir,  &DefaultGroup, &UninstallIconTitle};
-  }
-  std::array<const std::string*, StringCount> StringFields() const {
-    return {&ProductName, &ProductTitle, &CornerText,
-            &DefaultDir,  &DefaultGroup, &UninstallIconTitle};
-  }
+  SETUP_RECORD_FIELDS(SETUP_HEADER_FIELDS)
 };
 
+// A directory to create.
+#define SETUP_DIR_FIELDS(F)                              \
+  F(std::string, DirName, TTextField{})                  \
+  F(std::uint32_t, MinVersion, TMinVersionField{})       \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{}) \
+  F(std::uint8_t, Flags, TFlagsField{DirFlagNames})
 struct TDirItem {
-  static constexpr int StringCount = 1;
-  static constexpr std::size_t FixedSize = 9;
-
-  std::string DirName;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::uint8_t Flags = 0;
-
-  std::array<std::string*, StringCount> StringFields() { return {&DirName}; }
-  std::array<const std::string*, StringCount> StringFields() const { return {&DirName}; }
+  SETUP_RECORD_FIELDS(SETUP_DIR_FIELDS)
 };
 
+// A file to install; FileTime is local time.
+#define SETUP_FILE_FIELDS(F)                                    \
+  F(std::string, DestName, TTextField{})                        \
+  F(std::string, FontName, TTextField{})                        \
+  F(std::uint32_t, MinVersion, TMinVersionField{})              \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{})        \
+  F(win::FILETIME, FileTime, TFileTimeField{})                  \
+  F(std::int32_t, VersionMS, TFileVersionField{})               \
+  F(std::int32_t, VersionLS, TFileVersionField{})               \
+  F(std::int32_t, UncompressedSize, TComputedField{})           \
+  F(std::int32_t, CompressedSize, TComputedField{})             \
+  F(std::uint32_t, Adler, TChecksumField{})                     \
+  F(std::uint32_t, Attributes, TFlagsField{FileAttributeNames}) \
+  F(std::uint8_t, CopyMode, TEnumField{CopyModeNames})          \
+  F(std::uint8_t, Flags, TFlagsField{FileFlagNames})            \
+  F(std::uint8_t, Flags2, TFlagsField{FileFlag2Names})
 struct TFileItem {
-  static constexpr int StringCount = 2;
-  static constexpr std::size_t FixedSize = 43;
-
-  std::string DestName;
-  std::string FontName;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  win::FILETIME FileTime;  // local time
-  std::int32_t VersionMS = 0;
-  std::int32_t VersionLS = 0;
-  std::int32_t UncompressedSize = 0;
-  std::int32_t CompressedSize = 0;
-  std::uint32_t Adler = 0;
-  std::uint32_t Attributes = 0;
-  std::uint8_t CopyMode = exAskIfNewer;
-  std::uint8_t Flags = 0;
-  std::uint8_t Flags2 = 0;
-
-  std::array<std::string*, StringCount> StringFields() { return {&DestName, &FontName}; }
-  std::array<const std::string*, StringCount> StringFields() const {
-    return {&DestName, &FontName};
-  }
+  SETUP_RECORD_FIELDS(SETUP_FILE_FIELDS)
 };
 
-// Stored as its own guarded block of exactly FixedSize content bytes, not as a record block.
+// Where a file's contents lie. Stored as its own guarded block of exactly FixedSize content
+// bytes, not as a record block.
+#define SETUP_FILE_DATA_FIELDS(F)               \
+  F(std::int32_t, FirstSlice, TComputedField{}) \
+  F(std::int32_t, LastSlice, TComputedField{})  \
+  F(std::int32_t, StartOffset, TComputedField{})
 struct TFileDataItem {
-  static constexpr int StringCount = 0;
-  static constexpr std::size_t FixedSize = 12;
-
-  std::int32_t FirstSlice = 0;
-  std::int32_t LastSlice = 0;
-  std::int32_t StartOffset = 0;
-
-  std::array<std::string*, StringCount> StringFields() { return {}; }
-  std::array<const std::string*, StringCount> StringFields() const { return {}; }
+  SETUP_RECORD_FIELDS(SETUP_FILE_DATA_FIELDS)
 };
 
+// An icon (shell link or Program Manager item) to create.
+#define SETUP_ICON_FIELDS(F)                             \
+  F(std::string, IconName, TTextField{})                 \
+  F(std::string, Target, TTextField{})                   \
+  F(std::string, Parameters, TTextField{})               \
+  F(std::string, WorkingDir, TTextField{})               \
+  F(std::string, IconFile, TTextField{})                 \
+  F(std::uint32_t, MinVersion, TMinVersionField{})       \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{}) \
+  F(std::int32_t, IconIndex, TNumberField{})             \
+  F(std::uint8_t, Flags, TFlagsField{IconFlagNames})
 struct TIconItem {
-  static constexpr int StringCount = 5;
-  static constexpr std::size_t FixedSize = 13;
-
-  std::string IconName;
-  std::string Target;
-  std::string Parameters;
-  std::string WorkingDir;
-  std::string IconFile;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::int32_t IconIndex = 0;
-  std::uint8_t Flags = 0;
-
-  std::array<std::string*, StringCount> StringFields() {
-    return {&IconName, &Target, &Parameters, &WorkingDir, &IconFile};
-  }
-  std::array<const std::string*, StringCount> StringFields() const {
-    return {&IconName, &Target, &Parameters, &WorkingDir, &IconFile};
-  }
+  SETUP_RECORD_FIELDS(SETUP_ICON_FIELDS)
 };
 
+// An INI file entry.
+#define SETUP_INI_FIELDS(F)                              \
+  F(std::string, IniFile, TTextField{})                  \
+  F(std::string, Section, TTextField{})                  \
+  F(std::string, Key, TTextField{})                      \
+  F(std::string, Value, TTextField{})                    \
+  F(std::uint32_t, MinVersion, TMinVersionField{})       \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{}) \
+  F(std::uint8_t, Flags, TFlagsField{IniFlagNames})
 struct TIniItem {
-  static constexpr int StringCount = 4;
-  static constexpr std::size_t FixedSize = 9;
-
-  std::string IniFile;
-  std::string Section;
-  std::string Key;
-  std::string Value;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::uint8_t Flags = 0;
-
-  std::array<std::string*, StringCount> StringFields() {
-    return {&IniFile, &Section, &Key, &Value};
-  }
-  std::array<const std::string*, StringCount> StringFields() const {
-    return {&IniFile, &Section, &Key, &Value};
-  }
+  SETUP_RECORD_FIELDS(SETUP_INI_FIELDS)
 };
 
+// A registry entry.
+#define SETUP_REG_FIELDS(F)                                 \
+  F(std::string, SubKey, TTextField{})                      \
+  F(std::string, ValueName, TTextField{})                   \
+  F(std::string, ValueData, TRegDataField{})                \
+  F(std::uint32_t, MinVersion, TMinVersionField{})          \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{})    \
+  F(std::uint32_t, RootKey, TEnumField{RootKeyNames})       \
+  F(std::uint8_t, ValueType, TEnumField{RegValueTypeNames}) \
+  F(std::uint8_t, Flags, TFlagsField{RegFlagNames})
 struct TRegItem {
-  static constexpr int StringCount = 3;
-  static constexpr std::size_t FixedSize = 14;
-
-  std::string SubKey;
-  std::string ValueName;
-  std::string ValueData;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::uint32_t RootKey = 0;
-  std::uint8_t ValueType = rdKeyOnly;
-  std::uint8_t Flags = 0;
-
-  std::array<std::string*, StringCount> StringFields() { return {&SubKey, &ValueName, &ValueData}; }
-  std::array<const std::string*, StringCount> StringFields() const {
-    return {&SubKey, &ValueName, &ValueData};
-  }
+  SETUP_RECORD_FIELDS(SETUP_REG_FIELDS)
 };
 
+// Files or directories to delete (the install-delete and the uninstall-delete lists).
+#define SETUP_DELETE_FIELDS(F)                           \
+  F(std::string, Name, TTextField{})                     \
+  F(std::uint32_t, MinVersion, TMinVersionField{})       \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{}) \
+  F(std::uint8_t, DeleteKind, TEnumField{DeleteKindNames})
 struct TDeleteItem {
-  static constexpr int StringCount = 1;
-  static constexpr std::size_t FixedSize = 9;
-
-  std::string Name;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::uint8_t DeleteKind = dlMatchingFiles;
-
-  std::array<std::string*, StringCount> StringFields() { return {&Name}; }
-  std::array<const std::string*, StringCount> StringFields() const { return {&Name}; }
+  SETUP_RECORD_FIELDS(SETUP_DELETE_FIELDS)
 };
 
+// A program to run (the run-after-install and the run-at-uninstall lists).
+#define SETUP_RUN_FIELDS(F)                              \
+  F(std::string, FileName, TTextField{})                 \
+  F(std::string, Parameters, TTextField{})               \
+  F(std::string, WorkingDir, TTextField{})               \
+  F(std::uint32_t, MinVersion, TMinVersionField{})       \
+  F(std::uint32_t, BeforeVersion, TBeforeVersionField{}) \
+  F(std::uint8_t, Flags, TFlagsField{RunFlagNames})
 struct TRunItem {
-  static constexpr int StringCount = 3;
-  static constexpr std::size_t FixedSize = 9;
-
-  std::string FileName;
-  std::string Parameters;
-  std::string WorkingDir;
-  std::uint32_t MinVersion = 0;
-  std::uint32_t BeforeVersion = 0;
-  std::uint8_t Flags = 0;
-
-  std::array<std::string*, StringCount> StringFields() {
-    return {&FileName, &Parameters, &WorkingDir};
-  }
-  std::array<const std::string*, StringCount> StringFields() const {
-    return {&FileName, &Parameters, &WorkingDir};
-  }
+  SETUP_RECORD_FIELDS(SETUP_RUN_FIELDS)
 };
-
-// Fixed parts: Decode reads exactly T::FixedSize bytes, Encode writes exactly T::FixedSize.
-void DecodeFixedPart(TSetupDataHeader& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TDirItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TFileItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TFileDataItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TIconItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TIniItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TRegItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TDeleteItem& r, const std::uint8_t* fixed);
-void DecodeFixedPart(TRunItem& r, const std::uint8_t* fixed);
-
-void EncodeFixedPart(const TSetupDataHeader& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TDirItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TFileItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TFileDataItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TIconItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TIniItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TRegItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TDeleteItem& r, std::uint8_t* fixed);
-void EncodeFixedPart(const TRunItem& r, std::uint8_t* fixed);
-
-// The content of a record block for this record: each string as a 4-byte length and its
-// bytes, in declaration order, then the fixed part. This is what a guarded block wraps.
-template <class T>
-std::string EncodeRecordContent(const T& record) {
-  std::string content;
-  for (const std::string* s : record.StringFields()) {
-    std::uint8_t len[4];
-    PutUInt32LE(len, static_cast<std::uint32_t>(s->size()));
-    content.append(reinterpret_cast<const char*>(len), 4);
-    content += *s;
-  }
-  std::uint8_t fixed[T::FixedSize > 0 ? T::FixedSize : 1] = {};
-  EncodeFixedPart(record, fixed);
-  content.append(reinterpret_cast<const char*>(fixed), T::FixedSize);
-  return content;
-}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/recordcodec.h"
 #include "setup/struct.h"
 
 namespace mksetup {

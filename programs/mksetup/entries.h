@@ -4,9 +4,10 @@
 #include <string>
 
 #include "platform/wintypes.h"
-#include "setup/struct.h"
 #include "programs/mksetup/jsonvalues.h"
 #include "programs/mksetup/package.h"
+#include "setup/struct.h"
+#include "programs/mksetup/fieldjson.h"
 
 namespace mksetup {
 
@@ -14,12 +15,6 @@ struct TEntryContext {
   std::string BaseDir;        // relative "source" paths start here
   win::FILETIME DefaultTime;  // time stamp of files made from inline text or bytes
 };
-
-// The version range entries and the header get when they name none: Windows 95 and
-// Windows NT 3.51 or later.
-constexpr std::uint32_t kDefaultMinVersion = 0x03330400;
-// The background colour when the header names none: blue.
-constexpr std::uint32_t kDefaultBackColor = 0x00FF0000;
 
 void ReadHeader(const TNode& node, TSetupDataHeader& header);
 

@@ -12,15 +12,19 @@ void TNode::Fail(const std::string& message) const {
 }
 
 void TNode::ExpectObject(std::initializer_list<const char*> known) const {
+  ExpectObject(std::vector<std::string>(known.begin(), known.end()));
+}
+
+void TNode::ExpectObject(const std::vector<std::string>& known) const {
   if (!value_->is_object()) Fail("expected an object");
   for (auto it = value_->begin(); it != value_->end(); ++it) {
     bool found = it.key() == "comment";  // allowed everywhere, ignored
-    for (const char* k : known)
+    for (const std::string& k : known)
       found = found || it.key() == k;
     if (found) continue;
     std::string list;
-    for (const char* k : known)
-      list += std::string(list.empty() ? "" : ", ") + k;
+    for (const std::string& k : known)
+      list += (list.empty() ? "" : ", ") + k;
     (*this)[it.key().c_str()].Fail("unknown field \"" + it.key() + "\" (known: " + list + ")");
   }
 }

@@ -44,21 +44,21 @@ bool ReadBool(const TNode& node) {
 
 namespace {
 
-std::string Names(const TNameTable& names) {
+std::string Names(const TNameSet& names) {
   std::string list;
   for (const auto& entry : names)
-    list += std::string(list.empty() ? "" : ", ") + entry.first;
+    list += std::string(list.empty() ? "" : ", ") + entry.Name;
   return list;
 }
 
-std::uint32_t Lookup(const TNode& node, const TNameTable& names, const char* what) {
+std::uint32_t Lookup(const TNode& node, const TNameSet& names, const char* what) {
   const std::string name = node.Value().get<std::string>();
   for (const auto& entry : names)
-    if (name == entry.first) return entry.second;
+    if (name == entry.Name) return entry.Value;
   node.Fail(std::string("unknown ") + what + " \"" + name + "\" (known: " + Names(names) + ")");
 }
 
-std::uint32_t FlagValue(const TNode& node, const TNameTable& names, std::uint32_t max) {
+std::uint32_t FlagValue(const TNode& node, const TNameSet& names, std::uint32_t max) {
   if (node.Value().is_string() && node.Value().get<std::string>().rfind("0x", 0) != 0)
     return Lookup(node, names, "flag");
   return static_cast<std::uint32_t>(ReadInteger(node, 0, max));
@@ -94,7 +94,7 @@ bool ParseVersionWord(const std::string& s, std::uint32_t& word) {
 
 }  // namespace
 
-std::uint32_t ReadFlags(const TNode& node, const TNameTable& names, std::uint32_t max) {
+std::uint32_t ReadFlags(const TNode& node, const TNameSet& names, std::uint32_t max) {
   if (node.Value().is_array()) {
     std::uint32_t flags = 0;
     for (const TNode& element : node.Elements())
@@ -104,7 +104,7 @@ std::uint32_t ReadFlags(const TNode& node, const TNameTable& names, std::uint32_
   return FlagValue(node, names, max);
 }
 
-std::uint32_t ReadEnum(const TNode& node, const TNameTable& names, std::uint32_t max) {
+std::uint32_t ReadEnum(const TNode& node, const TNameSet& names, std::uint32_t max) {
   if (node.Value().is_string() && node.Value().get<std::string>().rfind("0x", 0) != 0)
     return Lookup(node, names, "name");
   return static_cast<std::uint32_t>(ReadInteger(node, 0, max));

@@ -13,6 +13,7 @@
 
 #include "common/exception.h"
 #include "platform/wintypes.h"
+#include "setup/recordfields.h"
 
 namespace mksetup {
 
@@ -43,6 +44,7 @@ class TNode {
 
   // Fails unless the value is an object whose keys are all among `known`.
   void ExpectObject(std::initializer_list<const char*> known) const;
+  void ExpectObject(const std::vector<std::string>& known) const;
   // Fails unless the value is an array; returns its elements.
   std::vector<TNode> Elements() const;
   bool Has(const char* key) const;
@@ -53,8 +55,6 @@ class TNode {
   std::string pointer_;
 };
 
-using TNameTable = std::vector<std::pair<const char*, std::uint32_t>>;
-
 // A UTF-8 string converted to code page 936; fails when a character has no code page 936
 // form.
 std::string ReadText(const TNode& node);
@@ -63,9 +63,9 @@ std::string Utf8ToCodePage(const std::string& utf8, const TNode& place);
 std::int64_t ReadInteger(const TNode& node, std::int64_t min, std::int64_t max);
 bool ReadBool(const TNode& node);
 // A number, one name of the table, or an array of names and numbers ORed together.
-std::uint32_t ReadFlags(const TNode& node, const TNameTable& names, std::uint32_t max);
+std::uint32_t ReadFlags(const TNode& node, const TNameSet& names, std::uint32_t max);
 // One name of the table, or a number.
-std::uint32_t ReadEnum(const TNode& node, const TNameTable& names, std::uint32_t max);
+std::uint32_t ReadEnum(const TNode& node, const TNameSet& names, std::uint32_t max);
 // A version field: a number, or "W,N" with W the Windows 95-family version and N the
 // Windows NT version, each "major.minor" ("4.0", "3.51", "3.1"); "0" leaves a half 0.
 std::uint32_t ReadVersionRange(const TNode& node);

@@ -24,7 +24,7 @@ expect_in 'icons (4)' "$("$mk" --dump "$work/demo/SETUP.0" --windows win95)"
 # The multi-disk example: one slice per DISKn folder, found from DISK1.
 "$mk" "$src/examples/multidisk/multidisk.json" "$work/md" >/dev/null
 for n in 1 2 3; do [ -f "$work/md/DISK$n/SETUP.$n" ] || fail "DISK$n/SETUP.$n missing"; done
-"$mk" --dump "$work/md/DISK1/SETUP.0" | grep -q 'to SETUP.2' || fail "no stream crosses a disk"
+"$mk" --dump "$work/md/DISK1/SETUP.0" | grep -q 'FirstSlice=1  LastSlice=2' || fail "no stream crosses a disk"
 "$mk" --dump "$work/md/DISK1/SETUP.0" >/dev/null || fail "multi-disk files do not unpack"
 
 # Single file: the printed offsets find the setup data and the files.

@@ -1,5 +1,5 @@
-// Tests of the records' byte layout: every field at its offset, decoding what encoding
-// wrote, and typed records read back from record blocks.
+// Tests of the records' byte layout: every field at its offset, each record's content byte
+// for byte, decoding what encoding wrote, and typed records read back from record blocks.
 #include "setup/struct.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "programs/mksetup/blocks.h"
+#include "setup/recordcodec.h"
 #include "setup/recordread.h"
+#include "testsupport/records.h"
+#include "programs/mksetup/samplerecords.h"
 #include "zlibio/littleendian.h"
 
 namespace {
@@ -183,40 +186,142 @@ TEST(RecordLayout, EntryFieldsAtTheirOffsets) {
   ExpectFields(FixedBytes(run), {{8, 1, 1}});
 }
 
-// Every string field and fixed field of a record, for comparing two records.
-template <class T>
-std::string Flatten(const T& record) {
-  std::string out;
-  for (const std::string* s : record.StringFields())
-    out += std::to_string(s->size()) + ":" + *s;
-  const std::vector<std::uint8_t> fixed = FixedBytes(record);
-  out.append(fixed.begin(), fixed.begin() + T::FixedSize);
-  return out;
+// Bytes written as hex pairs; blanks and "|" (between fields) are for the reader.
+std::string Hex(const char* text) {
+  std::string bytes, digits;
+  for (const char* p = text; *p; ++p)
+    if (*p != ' ' && *p != '|') digits += *p;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+  return bytes;
 }
 
-TEST(RecordLayout, TypedRecordsSurviveARecordBlock) {
-  const TSetupDataHeader header = SampleHeader();
-  const TFileItem file = SampleFile();
+// One record of every type and its record block content, written out by hand: each string
+// as its length and bytes, then every fixed field at its offset.
+TEST(RecordLayout, RecordContentIsExactlyTheseBytes) {
+  TSetupDataHeader header;
+  header.ProductName = "P";
+  header.ProductTitle = "T";
+  header.DirCount = 1;
+  header.FileCount = 2;
+  header.IconCount = 3;
+  header.IniCount = 4;
+  header.RegCount = 5;
+  header.InstallDeleteCount = 6;
+  header.UninstallDeleteCount = 7;
+  header.RunCount = 8;
+  header.UninstallRunCount = 9;
+  header.LicenseTextLen = 10;
+  header.InfoBeforeTextLen = 11;
+  header.InfoAfterTextLen = -12;
+  header.MinVersion = 0x03330400;
+  header.BeforeVersion = 0x05000500;
+  header.BackColor = 0x80000001;
+  header.Options = hoMakeUninstaller | hoReplaceUninstallEntry;
+  EXPECT_EQ(EncodeRecordContent(header),
+            Hex("01000000 50 | 01000000 54 | 00000000 | 00000000 | 00000000 | 00000000 |"
+                "01000000 | 02000000 | 03000000 | 04000000 | 05000000 | 06000000 | 07000000 |"
+                "08000000 | 09000000 | 0A000000 | 0B000000 | F4FFFFFF | 00043303 | 00050005 |"
+                "01000080 | 0204"));
+
+  TDirItem dir;
+  dir.DirName = "D";
+  dir.MinVersion = 0x03330400;
+  dir.BeforeVersion = 0x05000000;
+  dir.Flags = dxKeepAtUninstall | dxRecordExisting;
+  EXPECT_EQ(EncodeRecordContent(dir), Hex("01000000 44 | 00043303 | 00000005 | 05"));
+
+  TFileItem file = SampleFile();
+  file.DestName = "A";
+  file.FontName = std::string("F\0", 2);
+  EXPECT_EQ(EncodeRecordContent(file),
+            Hex("01000000 41 | 02000000 4600 | 00043303 | 00000004 | 44332211 0000BC01 |"
+                "01000400 | FEFFFFFF | 40E20100 | 98FF0000 | EFBEADDE | 21000000 | 03 | 81 | 04"));
+
+  TFileDataItem data;
+  data.FirstSlice = 1;
+  data.LastSlice = 2;
+  data.StartOffset = 0x12345678;
+  EXPECT_EQ(EncodeRecordContent(data), Hex("01000000 | 02000000 | 78563412"));
+
   TIconItem icon;
-  icon.IconName = "{group}\\Prog";
-  icon.Target = "{app}\\PROG.EXE";
-  icon.Parameters = "/x";
-  icon.WorkingDir = "{app}";
-  icon.IconFile = "";
-  icon.IconIndex = 2;
+  icon.IconName = "N";
+  icon.Target = "T";
+  icon.WorkingDir = "W";
+  icon.IconFile = "I";
+  icon.MinVersion = 0x00000400;
+  icon.IconIndex = -3;
+  icon.Flags = ixStartMinimized | ixNeedTarget;
+  EXPECT_EQ(EncodeRecordContent(icon),
+            Hex("01000000 4E | 01000000 54 | 00000000 | 01000000 57 | 01000000 49 |"
+                "00040000 | 00000000 | FDFFFFFF | 06"));
+
+  TIniItem ini;
+  ini.IniFile = "F";
+  ini.Section = "S";
+  ini.Key = "K";
+  ini.Value = "V";
+  ini.MinVersion = 0x04000400;
+  ini.Flags = nxOnlyNewKey | nxWriteValue;
+  EXPECT_EQ(EncodeRecordContent(ini),
+            Hex("01000000 46 | 01000000 53 | 01000000 4B | 01000000 56 | 00040004 | 00000000 |"
+                "11"));
+
   TRegItem reg;
-  reg.SubKey = "Software\\P";
+  reg.SubKey = "K";
   reg.ValueData = std::string("\x01\x00\x00\x00", 4);
+  reg.MinVersion = 0x04000400;
+  reg.BeforeVersion = 0x0A000A00;
+  reg.RootKey = 0x80000002;
   reg.ValueType = rdNumber;
+  reg.Flags = gxRemoveKeyLater | gxRemoveEmptyKeyLater;
+  EXPECT_EQ(EncodeRecordContent(reg),
+            Hex("01000000 4B | 00000000 | 04000000 01000000 | 00040004 | 000A000A | 02000080 |"
+                "03 | 18"));
+
+  TDeleteItem del;
+  del.Name = "*.t";
+  del.MinVersion = 0x04000400;
+  del.DeleteKind = dlEmptyFolder;
+  EXPECT_EQ(EncodeRecordContent(del), Hex("03000000 2A2E74 | 00040004 | 00000000 | 02"));
+
+  TRunItem run;
+  run.FileName = "R";
+  run.Parameters = "/p";
+  run.WorkingDir = "W";
+  run.MinVersion = 0x04000400;
+  run.Flags = rxDontWait;
+  EXPECT_EQ(EncodeRecordContent(run),
+            Hex("01000000 52 | 02000000 2F70 | 01000000 57 | 00040004 | 00000000 | 01"));
+}
+
+// Records of every type, every field set, read back from record blocks of both kinds.
+template <class T>
+class RecordBlockRoundTrip : public ::testing::Test {};
+using RecordTypes = ::testing::Types<TSetupDataHeader, TDirItem, TFileItem, TIconItem, TIniItem,
+                                     TRegItem, TDeleteItem, TRunItem>;
+TYPED_TEST_SUITE(RecordBlockRoundTrip, RecordTypes);
+
+TYPED_TEST(RecordBlockRoundTrip, EveryFieldSurvives) {
+  TypeParam first = mksetup::SampleRecord<TypeParam>(1);
+  TypeParam second = mksetup::SampleRecord<TypeParam>(2);
+  ForEachField(second, [](const char*, auto& field, auto) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
+      field = std::string("\0with NUL\xD0\xC7", 11);
+  });
   for (mksetup::TBlockMode mode : {mksetup::TBlockMode::Stored, mksetup::TBlockMode::Deflated}) {
-    SCOPED_TRACE(mode == mksetup::TBlockMode::Deflated);
-    TMemorySource source(mksetup::RecordBlock(header, mode) + mksetup::RecordBlock(file, mode) +
-                         mksetup::RecordBlock(icon, mode) + mksetup::RecordBlock(reg, mode));
-    EXPECT_EQ(Flatten(*ReadRecordBlock<TSetupDataHeader>(source)), Flatten(header));
-    EXPECT_EQ(Flatten(*ReadRecordBlock<TFileItem>(source)), Flatten(file));
-    EXPECT_EQ(Flatten(*ReadRecordBlock<TIconItem>(source)), Flatten(icon));
-    EXPECT_EQ(Flatten(*ReadRecordBlock<TRegItem>(source)), Flatten(reg));
+    SCOPED_TRACE(mode == mksetup::TBlockMode::Deflated ? "deflated" : "stored");
+    TMemorySource source(mksetup::RecordBlock(first, mode) + mksetup::RecordBlock(second, mode));
+    ExpectSameRecord(first, *ReadRecordBlock<TypeParam>(source));
+    ExpectSameRecord(second, *ReadRecordBlock<TypeParam>(source));
   }
+}
+
+TEST(RecordLayout, FileDataRecordIsAGuardedBlockOfItsTwelveBytes) {
+  const TFileDataItem data = mksetup::SampleRecord<TFileDataItem>(3);
+  TMemorySource source(
+      mksetup::GuardedBlock(EncodeRecordContent(data), mksetup::TBlockMode::Stored));
+  ExpectSameRecord(data, *ReadFileDataBlock(source));
 }
 
 TEST(RecordLayout, ShortFileRecordReadsMissingFieldsAsZero) {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/setupdata.h"
 #include "programs/mksetup/blocks.h"
 #include "programs/mksetup/slices.h"
+#include "setup/setupdata.h"
+#include "testsupport/records.h"
+#include "programs/mksetup/samplerecords.h"
 #include "zlibio/bytesource.h"
 
 namespace {
@@ -16,183 +18,41 @@ const TRunningWindows kNT4{true, 0x0400};
 constexpr std::uint32_t kAll = 0x030A030A;  // Windows 3.10 and NT 3.10 or later
 
 // Every field distinct, strings with a NUL inside and empty ones, so a mixed-up or dropped
-// field shows.
+// field shows. The sample records set every field their lists have.
 mksetup::TPackage FullPackage() {
+  using mksetup::SampleRecord;
   mksetup::TPackage p;
   TSetupDataHeader& h = p.Data.Header;
+  h = SampleRecord<TSetupDataHeader>(1);
   h.ProductName = "\xD0\xC7\xB9\xE2";  // code page 936 bytes
   h.ProductTitle = std::string("Title\0With NUL", 14);
   h.CornerText = "";
-  h.DefaultDir = "{pf}\\Star";
-  h.DefaultGroup = "Star Group";
-  h.UninstallIconTitle = "Remove";
-  h.MinVersion = 0x03330400;
-  h.BeforeVersion = 0x05000500;
-  h.BackColor = 0x80000001;
-  h.Options = hoMakeUninstaller | hoSolidBackground | hoReplaceUninstallEntry;
   p.Data.LicenseText = "license \xB0\xB2\xD7\xB0";
   p.Data.InfoBeforeText = std::string("before\0after", 12);
   p.Data.InfoAfterText = "";
 
-  TDirItem d;
-  d.DirName = "{app}\\dir";
-  d.MinVersion = kAll;
-  d.BeforeVersion = 0x06000600;
-  d.Flags = dxRemoveAtEnd | dxRecordExisting;
-  p.Data.Dirs = {d, d};
+  p.Data.Dirs = {SampleRecord<TDirItem>(2), SampleRecord<TDirItem>(3)};
   p.Data.Dirs[1].DirName = "";
 
-  TFileItem f;
-  f.DestName = "{app}\\a.dll";
-  f.FontName = "Font";
-  f.MinVersion = kAll;
-  f.BeforeVersion = 0x07000700;
-  f.FileTime = {0x89ABCDEF, 0x01D9ABCD};
-  f.VersionMS = -2;
-  f.VersionLS = 0x00030004;
-  f.Attributes = 0x21;
-  f.CopyMode = exKeepNewer;
-  f.Flags = fxSelfRegister | fxUninstallProgram;
-  f.Flags2 = fxVersionKnown | fxFontOption;
+  TFileItem f = SampleRecord<TFileItem>(4);
+  f.FontName = std::string("F\0nt", 4);
   p.AddFile(f, std::string("contents\0of a", 13));
-  f.DestName = "{app}\\empty";
+  f = SampleRecord<TFileItem>(5);
   f.FontName = "";
   p.AddFile(f, "");
 
-  TIconItem c;
-  c.IconName = "{group}\\icon";
-  c.Target = "{app}\\a.exe";
-  c.Parameters = "/p";
-  c.WorkingDir = "{app}";
-  c.IconFile = "";
-  c.MinVersion = kAll;
-  c.BeforeVersion = 0x08000800;
-  c.IconIndex = -3;
-  c.Flags = ixNeedTarget | ixStartMinimized;
-  p.Data.Icons = {c};
-
-  TIniItem n;
-  n.IniFile = "";
-  n.Section = "sec";
-  n.Key = "key";
-  n.Value = std::string("v\0w", 3);
-  n.MinVersion = kAll;
-  n.BeforeVersion = 0x09000900;
-  n.Flags = nxWriteValue | nxRemoveEmptySectionLater;
-  p.Data.IniEntries = {n};
-
-  TRegItem g;
-  g.SubKey = "Software\\x";
-  g.ValueName = "";
-  g.ValueData = std::string("\x01\x00\x00\xFF", 4);
-  g.MinVersion = kAll;
-  g.BeforeVersion = 0x0A000A00;
-  g.RootKey = 0x80000002;
-  g.ValueType = rdBytes;
-  g.Flags = gxRemoveEmptyKeyLater | gxOnlyNewValue;
-  p.Data.RegEntries = {g};
-
-  TDeleteItem x;
-  x.Name = "{app}\\*.tmp";
-  x.MinVersion = kAll;
-  x.BeforeVersion = 0x0B000B00;
-  x.DeleteKind = dlEmptyFolder;
-  p.Data.InstallDeletes = {x};
-  x.Name = "{app}\\cache";
-  x.DeleteKind = dlFilesAndFolders;
-  p.Data.UninstallDeletes = {x, x};
-
-  TRunItem r;
-  r.FileName = "{app}\\a.exe";
-  r.Parameters = "";
-  r.WorkingDir = "{tmp}";
-  r.MinVersion = kAll;
-  r.BeforeVersion = 0x0C000C00;
-  r.Flags = rxDontWait;
-  p.Data.RunEntries = {r};
-  r.FileName = "{app}\\unins.exe";
-  r.Flags = 0;
-  p.Data.UninstallRunEntries = {r};
+  p.Data.Icons = {SampleRecord<TIconItem>(6)};
+  p.Data.Icons[0].IconFile = "";
+  p.Data.IniEntries = {SampleRecord<TIniItem>(7)};
+  p.Data.IniEntries[0].Value = std::string("v\0w", 3);
+  p.Data.RegEntries = {SampleRecord<TRegItem>(8)};
+  p.Data.RegEntries[0].ValueData = std::string("\x01\x00\x00\xFF", 4);
+  p.Data.InstallDeletes = {SampleRecord<TDeleteItem>(9)};
+  p.Data.UninstallDeletes = {SampleRecord<TDeleteItem>(10), SampleRecord<TDeleteItem>(11)};
+  p.Data.RunEntries = {SampleRecord<TRunItem>(12)};
+  p.Data.RunEntries[0].Parameters = "";
+  p.Data.UninstallRunEntries = {SampleRecord<TRunItem>(13)};
   return p;
-}
-
-void ExpectSame(const TDirItem& a, const TDirItem& b) {
-  EXPECT_EQ(a.DirName, b.DirName);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.Flags, b.Flags);
-}
-
-void ExpectSame(const TFileItem& a, const TFileItem& b) {
-  EXPECT_EQ(a.DestName, b.DestName);
-  EXPECT_EQ(a.FontName, b.FontName);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.FileTime, b.FileTime);
-  EXPECT_EQ(a.VersionMS, b.VersionMS);
-  EXPECT_EQ(a.VersionLS, b.VersionLS);
-  EXPECT_EQ(a.UncompressedSize, b.UncompressedSize);
-  EXPECT_EQ(a.CompressedSize, b.CompressedSize);
-  EXPECT_EQ(a.Adler, b.Adler);
-  EXPECT_EQ(a.Attributes, b.Attributes);
-  EXPECT_EQ(a.CopyMode, b.CopyMode);
-  EXPECT_EQ(a.Flags, b.Flags);
-  EXPECT_EQ(a.Flags2, b.Flags2);
-}
-
-void ExpectSame(const TFileDataItem& a, const TFileDataItem& b) {
-  EXPECT_EQ(a.FirstSlice, b.FirstSlice);
-  EXPECT_EQ(a.LastSlice, b.LastSlice);
-  EXPECT_EQ(a.StartOffset, b.StartOffset);
-}
-
-void ExpectSame(const TIconItem& a, const TIconItem& b) {
-  EXPECT_EQ(a.IconName, b.IconName);
-  EXPECT_EQ(a.Target, b.Target);
-  EXPECT_EQ(a.Parameters, b.Parameters);
-  EXPECT_EQ(a.WorkingDir, b.WorkingDir);
-  EXPECT_EQ(a.IconFile, b.IconFile);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.IconIndex, b.IconIndex);
-  EXPECT_EQ(a.Flags, b.Flags);
-}
-
-void ExpectSame(const TIniItem& a, const TIniItem& b) {
-  EXPECT_EQ(a.IniFile, b.IniFile);
-  EXPECT_EQ(a.Section, b.Section);
-  EXPECT_EQ(a.Key, b.Key);
-  EXPECT_EQ(a.Value, b.Value);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.Flags, b.Flags);
-}
-
-void ExpectSame(const TRegItem& a, const TRegItem& b) {
-  EXPECT_EQ(a.SubKey, b.SubKey);
-  EXPECT_EQ(a.ValueName, b.ValueName);
-  EXPECT_EQ(a.ValueData, b.ValueData);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.RootKey, b.RootKey);
-  EXPECT_EQ(a.ValueType, b.ValueType);
-  EXPECT_EQ(a.Flags, b.Flags);
-}
-
-void ExpectSame(const TDeleteItem& a, const TDeleteItem& b) {
-  EXPECT_EQ(a.Name, b.Name);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.DeleteKind, b.DeleteKind);
-}
-
-void ExpectSame(const TRunItem& a, const TRunItem& b) {
-  EXPECT_EQ(a.FileName, b.FileName);
-  EXPECT_EQ(a.Parameters, b.Parameters);
-  EXPECT_EQ(a.WorkingDir, b.WorkingDir);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.Flags, b.Flags);
 }
 
 template <class T>
@@ -201,29 +61,19 @@ void ExpectSameList(const std::vector<T>& written, const TRecordList<T>& read, c
   ASSERT_EQ(written.size(), read.size());
   for (size_t i = 0; i < written.size(); ++i) {
     SCOPED_TRACE(i);
-    ExpectSame(written[i], *read[i]);
+    ExpectSameRecord(written[i], *read[i]);
   }
 }
 
 void ExpectReadsBack(const mksetup::TSetupContents& written, const TSetupData& read) {
-  const TSetupDataHeader& a = written.Header;
-  const TSetupDataHeader& b = read.SetupHeader;
-  EXPECT_EQ(a.ProductName, b.ProductName);
-  EXPECT_EQ(a.ProductTitle, b.ProductTitle);
-  EXPECT_EQ(a.CornerText, b.CornerText);
-  EXPECT_EQ(a.DefaultDir, b.DefaultDir);
-  EXPECT_EQ(a.DefaultGroup, b.DefaultGroup);
-  EXPECT_EQ(a.UninstallIconTitle, b.UninstallIconTitle);
-  EXPECT_EQ(a.MinVersion, b.MinVersion);
-  EXPECT_EQ(a.BeforeVersion, b.BeforeVersion);
-  EXPECT_EQ(a.BackColor, b.BackColor);
-  EXPECT_EQ(a.Options, b.Options);
-  EXPECT_EQ(b.DirCount, static_cast<std::int32_t>(written.Dirs.size()));
-  EXPECT_EQ(b.FileCount, static_cast<std::int32_t>(written.Files.size()));
-  EXPECT_EQ(b.UninstallDeleteCount, static_cast<std::int32_t>(written.UninstallDeletes.size()));
-  EXPECT_EQ(b.LicenseTextLen, static_cast<std::int32_t>(written.LicenseText.size()));
-  EXPECT_EQ(b.InfoBeforeTextLen, static_cast<std::int32_t>(written.InfoBeforeText.size()));
-  EXPECT_EQ(b.InfoAfterTextLen, 0);
+  // The header as written has its counts and text lengths computed from the contents.
+  ExpectSameRecord(mksetup::HeaderWithCounts(written), read.SetupHeader);
+  EXPECT_EQ(read.SetupHeader.DirCount, 2);
+  EXPECT_EQ(read.SetupHeader.FileCount, 2);
+  EXPECT_EQ(read.SetupHeader.UninstallDeleteCount, 2);
+  EXPECT_EQ(read.SetupHeader.LicenseTextLen, 12);
+  EXPECT_EQ(read.SetupHeader.InfoBeforeTextLen, 12);
+  EXPECT_EQ(read.SetupHeader.InfoAfterTextLen, 0);
   EXPECT_EQ(read.LicenseText, written.LicenseText);
   EXPECT_EQ(read.InfoBeforeText, written.InfoBeforeText);
   EXPECT_EQ(read.InfoAfterText, written.InfoAfterText);

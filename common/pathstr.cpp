@@ -48,3 +48,32 @@ bool FitToApiResult(std::string& text, std::size_t n) {
   text.resize(n);
   return fitted;
 }
+
+std::string ExtractFilePath(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\:");
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\:");
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+namespace {
+
+char FoldAsciiLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && StartsText(a, b);
+}
+
+bool StartsText(const std::string& prefix, const std::string& text) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (FoldAsciiLetter(prefix[i]) != FoldAsciiLetter(text[i])) return false;
+  return true;
+}

@@ -14,6 +14,19 @@ std::string StripPathSep(const std::string& path);
 // Removes one trailing "\" unless it belongs to a drive root (C:\) or is the whole text.
 std::string StripPathSepExceptRoot(const std::string& path);
 
+// The directory part of a path: everything up to and including the last "\" or ":".
+std::string ExtractFilePath(const std::string& path);
+
+// The name part of a path: everything after the last "\" or ":".
+std::string ExtractFileName(const std::string& path);
+
+// Whether two texts are equal when A-Z and a-z are taken as the same letters (the rule
+// Windows uses for names in INI files, sections and the like; other bytes compare as they are).
+bool SameText(const std::string& a, const std::string& b);
+
+// Whether text begins with prefix by the rule of SameText.
+bool StartsText(const std::string& prefix, const std::string& text);
+
 // Trims bytes with codes up to 32 at both ends; wraps the result in double quotes when it
 // contains a space and is not already quoted at both ends.
 std::string QuoteIfSpaced(const std::string& text);

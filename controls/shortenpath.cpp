@@ -1,6 +1,7 @@
 // Shortening of a file path with "..." so that it fits a width.
 #include "controls/shortenpath.h"
 
+#include "common/pathstr.h"
 #include "forms/graphics/canvas.h"
 
 namespace {
@@ -29,9 +30,8 @@ void CutFirstDirectory(std::string& Dir) {
 
 std::string ShortenPath(const std::string& S, const TTextWidthFunc& textWidth, int maxWidth) {
   std::string R = S;
-  const auto split = S.find_last_of("\\:");
-  std::string Dir = split == std::string::npos ? std::string() : S.substr(0, split + 1);
-  const std::string Name = split == std::string::npos ? S : S.substr(split + 1);
+  std::string Dir = ExtractFilePath(S);
+  const std::string Name = ExtractFileName(S);
   std::string Drive;
   if (Dir.size() >= 2 && Dir[1] == ':') {
     Drive = Dir.substr(0, 2);

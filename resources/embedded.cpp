@@ -2,18 +2,15 @@
 #include "resources/embedded.h"
 
 #include <cctype>
+#include <string>
+
+#include "forms/core/strings.h"
 
 namespace resources {
 namespace {
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
+bool SameText(std::string_view a, std::string_view b) {
+  return forms::CompareText(std::string(a), std::string(b)) == 0;
 }
 
 constexpr std::string_view kBitmapSuffix = ".bmp";
@@ -23,8 +20,7 @@ constexpr std::string_view kBitmapSuffix = ".bmp";
 std::string_view FindEmbeddedFile(std::string_view fileName) {
   for (std::size_t i = 0; i < detail::kEmbeddedFileCount; ++i) {
     const auto& file = detail::kEmbeddedFiles[i];
-    if (SameTextIgnoringCase(file.name, fileName))
-      return {reinterpret_cast<const char*>(file.data), file.size};
+    if (SameText(file.name, fileName)) return {reinterpret_cast<const char*>(file.data), file.size};
   }
   return {};
 }
@@ -39,7 +35,7 @@ std::vector<std::string> BitmapResourceNames() {
   for (std::size_t i = 0; i < detail::kEmbeddedFileCount; ++i) {
     std::string_view file = detail::kEmbeddedFiles[i].name;
     if (file.size() > kBitmapSuffix.size() &&
-        SameTextIgnoringCase(file.substr(file.size() - kBitmapSuffix.size()), kBitmapSuffix)) {
+        SameText(file.substr(file.size() - kBitmapSuffix.size()), kBitmapSuffix)) {
       std::string name(file.substr(0, file.size() - kBitmapSuffix.size()));
       for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -25,24 +25,6 @@
 
 namespace {
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  std::size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char a = text[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
-// Everything up to and including the last "\" or ":".
-std::string DirectoryPart(const std::string& path) {
-  const std::size_t at = path.find_last_of("\\:");
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
 bool IsWin32s() {
   win::OSVERSIONINFOA info;
   return win::GetVersionExA(&info) && info.dwPlatformId == win::VER_PLATFORM_WIN32s;
@@ -119,18 +101,18 @@ void ParseCommandLine(const std::vector<std::string>& args, TSetupState& state) 
   if (count >= 4 && args[1] == "/SL") {
     state.SingleFileMode = true;
     state.SetupFileName = args[2];
-    state.SourceDir = DirectoryPart(args[2]);
+    state.SourceDir = ExtractFilePath(args[2]);
     state.SetupDataOffset = StrToInt(args[3]);
     state.FileDataOffset = StrToInt(args[4]);
     first = 5;
   } else {
-    state.SourceDir = args.empty() ? std::string() : DirectoryPart(args[0]);
+    state.SourceDir = args.empty() ? std::string() : ExtractFilePath(args[0]);
   }
   for (int i = first; i <= count; ++i) {
     const std::string& arg = args[i];
-    if (StartsWithNoCase(arg, "/DIR="))
+    if (StartsText("/DIR=", arg))
       state.CmdLineDir = arg.substr(5);
-    else if (StartsWithNoCase(arg, "/GROUP="))
+    else if (StartsText("/GROUP=", arg))
       state.CmdLineGroup = arg.substr(7);
   }
   state.SourceDir = StripPathSepExceptRoot(state.SourceDir);

@@ -1,8 +1,9 @@
 // Deleting the files of a directory or a pattern, recursively, and the directory itself.
-#include "support/instfunc.h"
+#include "common/pathstr.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/find.h"
+#include "support/instfunc.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <vector>
 
-#include "support/instfunc.h"
 #include "platform/fileconst.h"
 #include "platform/find.h"
+#include "support/instfunc.h"
 
 bool ReadFileVersion(const std::string& fileName, win::VS_FIXEDFILEINFO& info) {
   win::DWORD handle = 0;

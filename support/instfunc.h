@@ -24,9 +24,6 @@ std::string MakeUniqueFileName(const std::string& dir, const std::string& extens
 // errors, leaving the old WININIT.INI untouched and no scratch file behind).
 void ScheduleReplaceAtRestart(const std::string& tempFile, const std::string& destFile);
 
-// The directory part of a path: everything up to and including the last "\" or ":".
-std::string ExtractFilePath(const std::string& path);
-
 // Called by DeleteDirTree to remove one directory; returns whether it was removed.
 using TDirRemover = bool (*)(const std::string& dir, void* argument);
 

@@ -5,14 +5,14 @@
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
 #include "common/syspaths.h"
-#include "support/instfunc.h"
-#include "support/messages.h"
 #include "platform/errortext.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
 #include "platform/moveex.h"
 #include "platform/profile.h"
+#include "support/instfunc.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -89,17 +89,6 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The new contents: the entry ends the existing rename section, or a new rename section is
 // appended at the end.
 std::string InsertRenameEntry(const std::vector<std::string>& lines, const std::string& entry) {
@@ -117,7 +106,7 @@ std::string InsertRenameEntry(const std::vector<std::string>& lines, const std::
       ++i;
       break;
     }
-    if (header && SameTextIgnoringCase(line, "[rename]")) inRename = sawRename = true;
+    if (header && SameText(line, "[rename]")) inRename = sawRename = true;
     out += line + "\r\n";
   }
   if (!sawRename) out += "[rename]\r\n";

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "common/exception.h"
-#include "support/messages.h"
 #include "platform/codepage.h"
 #include "platform/errortext.h"
 #include "platform/shelllink.h"
+#include "support/messages.h"
 
 namespace {
 

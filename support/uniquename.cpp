@@ -33,8 +33,3 @@ std::string MakeUniqueFileName(const std::string& dir, const std::string& extens
     if (!IsExistingPath(name)) return name;
   }
 }
-
-std::string ExtractFilePath(const std::string& path) {
-  const std::size_t last = path.find_last_of("\\:");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}

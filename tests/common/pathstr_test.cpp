@@ -140,3 +140,28 @@ TEST(FillFromApi, GivesUpWhenTheCallNeverFits) {
 }
 
 }  // namespace
+
+TEST(PathParts, SplitAtTheLastSeparatorOrColon) {
+  const struct {
+    const char* path;
+    const char* dir;
+    const char* name;
+  } cases[] = {
+      {"C:\\A\\b.txt", "C:\\A\\", "b.txt"}, {"C:b.txt", "C:", "b.txt"}, {"b.txt", "", "b.txt"},
+      {"\\\\S\\H\\x", "\\\\S\\H\\", "x"},   {"C:\\A\\", "C:\\A\\", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+  }
+}
+
+TEST(SameText, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(SameText("[Rename]", "[RENAME]"));
+  EXPECT_FALSE(SameText("[rename]", "[rename] "));
+  // Bytes of code page 936 characters are compared as they are: 0xC1 and 0xE1 differ.
+  EXPECT_FALSE(SameText("\xC1", "\xE1"));
+  EXPECT_TRUE(StartsText("/dir=", "/DIR=C:\\App"));
+  EXPECT_FALSE(StartsText("/DIR=", "/DI"));
+  EXPECT_TRUE(StartsText("", "x"));
+}

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "common/exception.h"
-#include "support/instfunc.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
+#include "support/instfunc.h"
 #include "testsupport/machine_fixture.h"
 #include "testsupport/pe_builder.h"
 
@@ -25,13 +25,6 @@ TEST(EncodeBase32, DigitsMostSignificantFirstOfTheLow25Bits) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(EncodeBase32(c.n), c.text) << c.n;
-}
-
-TEST(ExtractFilePath, KeepsTheSeparator) {
-  EXPECT_EQ(ExtractFilePath("C:\\A\\b.txt"), "C:\\A\\");
-  EXPECT_EQ(ExtractFilePath("C:b.txt"), "C:");
-  EXPECT_EQ(ExtractFilePath("b.txt"), "");
-  EXPECT_EQ(ExtractFilePath("\\\\S\\H\\x"), "\\\\S\\H\\");
 }
 
 class UniqueNameTest : public MachineTest {};

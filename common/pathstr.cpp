@@ -54,11 +54,6 @@ std::string ExtractFilePath(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-std::string ExtractFileName(const std::string& path) {
-  const std::size_t last = path.find_last_of("\\:");
-  return last == std::string::npos ? path : path.substr(last + 1);
-}
-
 namespace {
 
 char FoldAsciiLetter(char c) {

@@ -17,9 +17,6 @@ std::string StripPathSepExceptRoot(const std::string& path);
 // The directory part of a path: everything up to and including the last "\" or ":".
 std::string ExtractFilePath(const std::string& path);
 
-// The name part of a path: everything after the last "\" or ":".
-std::string ExtractFileName(const std::string& path);
-
 // Whether two texts are equal when A-Z and a-z are taken as the same letters (the rule
 // Windows uses for names in INI files, sections and the like; other bytes compare as they are).
 bool SameText(const std::string& a, const std::string& b);

@@ -73,16 +73,7 @@ class TNewDirectoryListBox : public forms::TListBox {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
-  friend  // What the directory list needs of the drive box linked to it (TNewDriveComboBox, which
-      // makes the link): following a drive change made in the list, and letting go of the list.
-      class TLinkedDriveBox {
-   public:
-    virtual void SetDrive(char letter) = 0;
-    virtual void UnlinkDirList() = 0;
-
-   protected:
-    ~TLinkedDriveBox() = default;
-  };
+  friend class TNewDriveComboBox;
 
   void LoadImages();
   void UpdateItemHeight();

@@ -57,7 +57,7 @@ class TNewDriveComboBox : public forms::TComboBox, public TLinkedDriveBox {
   virtual void BuildList();
 
  private:
-  friend void LoadImages();
+  void LoadImages();
   void UpdateItemHeight();
   void SelectDriveItem();
 

@@ -31,7 +31,7 @@ void CutFirstDirectory(std::string& Dir) {
 std::string ShortenPath(const std::string& S, const TTextWidthFunc& textWidth, int maxWidth) {
   std::string R = S;
   std::string Dir = ExtractFilePath(S);
-  const std::string Name = ExtractFileName(S);
+  const std::string Name = S.substr(Dir.size());
   std::string Drive;
   if (Dir.size() >= 2 && Dir[1] == ':') {
     Drive = Dir.substr(0, 2);

@@ -5,7 +5,6 @@
 
 #include "platform/codepage.h"
 #include "programs/mksetup/description.h"
-#include "programs/mksetup/names.h"
 #include "programs/mksetup/unpack.h"
 #include "setup/setupdata.h"
 #include "programs/mksetup/fieldtext.h"

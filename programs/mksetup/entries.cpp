@@ -2,7 +2,6 @@
 #include "programs/mksetup/entries.h"
 
 #include "programs/mksetup/description.h"
-#include "programs/mksetup/names.h"
 
 namespace mksetup {
 

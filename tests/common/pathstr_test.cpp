@@ -141,18 +141,16 @@ TEST(FillFromApi, GivesUpWhenTheCallNeverFits) {
 
 }  // namespace
 
-TEST(PathParts, SplitAtTheLastSeparatorOrColon) {
+TEST(ExtractFilePath, KeepsTheLastSeparatorOrColon) {
   const struct {
     const char* path;
     const char* dir;
-    const char* name;
   } cases[] = {
-      {"C:\\A\\b.txt", "C:\\A\\", "b.txt"}, {"C:b.txt", "C:", "b.txt"}, {"b.txt", "", "b.txt"},
-      {"\\\\S\\H\\x", "\\\\S\\H\\", "x"},   {"C:\\A\\", "C:\\A\\", ""},
+      {"C:\\A\\b.txt", "C:\\A\\"},   {"C:b.txt", "C:"},      {"b.txt", ""},
+      {"\\\\S\\H\\x", "\\\\S\\H\\"}, {"C:\\A\\", "C:\\A\\"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
-    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "controls/newdrivecombobox.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "resources/registration.h"
 #include "testsupport/golden.h"
 #include "testsupport/machine_fixture.h"
 
@@ -71,6 +72,8 @@ class NewDirectoryListBox : public ::testing::Test {
     return options;
   }
   void SetUp() override {
+    // The controls find their pictures through the form library, as in the program.
+    resources::RegisterBitmapResources();
     EnsureTestApplication();
     MakeDirs({"C:\\Top", "C:\\Top\\Mid", "C:\\Top\\Mid\\beta", "C:\\Top\\Mid\\Alpha",
               "C:\\Top\\Mid\\gamma", "N:\\docs", "N:\\docs\\sub"});
@@ -255,6 +258,8 @@ class NewDirectoryListBoxOnProfile : public ::testing::TestWithParam<const char*
     return options;
   }
   void SetUp() override {
+    // The controls find their pictures through the form library, as in the program.
+    resources::RegisterBitmapResources();
     EnsureTestApplication();
     MakeDirs({"C:\\Top", "C:\\Top\\Mid", "C:\\Top\\Mid\\Sub"});
     ASSERT_TRUE(win::SetCurrentDirectoryA("C:\\"));

@@ -13,6 +13,7 @@
 #include "controls/newdirlistbox.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "resources/registration.h"
 #include "testsupport/golden.h"
 #include "testsupport/machine_fixture.h"
 
@@ -43,6 +44,8 @@ class NewDriveComboBox : public ::testing::Test {
     return options;
   }
   void SetUp() override {
+    // The controls find their pictures through the form library, as in the program.
+    resources::RegisterBitmapResources();
     EnsureTestApplication();
     ASSERT_TRUE(win::SetCurrentDirectoryA("C:\\"));
   }

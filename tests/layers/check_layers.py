@@ -245,13 +245,11 @@ def check_links(layers, link_table, uses):
         if layer.target not in link_table:
             continue
         used = {other for other in uses.get(layer, set()) if other is not layer}
-        direct = set()
         for link in link_table[layer.target][1]:
-            direct |= expand(link, set())
-        for reached in sorted(direct):
-            other = by_target[reached]
-            if other is not layer and other not in used:
-                errors.append(f"target {layer.target} links {reached}, which {layer} never includes")
+            reached = {by_target[t] for t in expand(link, set())} - {layer}
+            # An umbrella target counts as used when any library it stands for is.
+            if reached and not reached & used:
+                errors.append(f"target {layer.target} links {link}, which {layer} never includes")
         reachable = {by_target[t] for t in closure(layer.target)}
         for other in sorted(used, key=lambda l: l.rank):
             if other.rank < layer.rank and other not in reachable and other.target in link_table:

@@ -82,6 +82,9 @@ class TreeTest(unittest.TestCase):
              "target base links middle: layer middle/area is above base"),
             ("a link nothing includes", [("middle_area", "middle/area", ["base", "top_lib"])],
              "target middle_area links top_lib, which middle/area never includes"),
+            ("a library outside the layers is not checked", [("top_lib", "top", ["middle", "base", "other"]),
+                                              ("other", "other", [])],
+             None),
             ("an include without a link", [("middle_area", "middle/area", [])],
              "middle/area includes base but target middle_area does not link it"),
         ]
@@ -91,7 +94,10 @@ class TreeTest(unittest.TestCase):
                 rows = {row[0]: row for row in self.GOOD_LINKS}
                 rows.update({row[0]: row for row in changed})
                 errors = check_layers.check(root, self.links(root, rows.values()))
-                self.assertIn(expected, errors)
+                if expected is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertIn(expected, errors)
 
     def test_the_two_tables_must_agree(self):
         root = self.make_tree(self.LAYERED, contributing="| 1 | `base` | x |\n| 2 | `top` | z |\n")

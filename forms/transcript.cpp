@@ -71,6 +71,13 @@ void RecordPage(const std::string& page) {
   Write(e);
 }
 
+void RecordStatus(const std::string& text) {
+  nlohmann::ordered_json e;
+  e["event"] = "status";
+  e["text"] = Utf8(text);
+  Write(e);
+}
+
 void RecordScriptError(int line, const std::string& command, const std::string& message) {
   nlohmann::ordered_json e;
   e["event"] = "error";

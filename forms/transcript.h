@@ -1,6 +1,6 @@
 // The transcript (SETUP_TRANSCRIPT): one JSON object per line for every message box, every
-// form shown or hidden, every wizard page, script errors and the exit code. Texts are
-// written as UTF-8.
+// form shown or hidden, every wizard page, every status text, script errors and the exit code.
+// Texts are written as UTF-8.
 #pragma once
 
 #include <string>
@@ -27,6 +27,8 @@ void RecordMessageBox(const TMessageBoxRecord& record);
 void RecordFormEvent(const std::string& formClass, const std::string& caption, bool visible);
 // A wizard page made current ("pgSelectFolder").
 void RecordPage(const std::string& page);
+// A status text of the progress window (code page 936).
+void RecordStatus(const std::string& text);
 // A script command that failed; the texts in UTF-8.
 void RecordScriptError(int line, const std::string& command, const std::string& message);
 void RecordExit(int code);

@@ -11,6 +11,7 @@
 #include "forms/application.h"
 #include "forms/automation.h"
 #include "forms/transcript.h"
+#include "install/installform.h"
 #include "install/instfunc.h"
 #include "install/shelllink.h"
 #include "platform/machine.h"
@@ -93,6 +94,12 @@ int main(int argc, char** argv) {
     result.Started =
         ExecuteProgram(fileName, parameters, workingDir, wait, processMessages, result.ErrorCode);
     return result;
+  };
+
+  // Step 2: the progress window and the installation.
+  StepForms().CreateInstallForm = [](TMainForm&) { return CreateInstallForm(); };
+  StepForms().RunInstallSequence = [](TSetupChildForm& form) {
+    static_cast<TInstallForm&>(form).RunInstallSequence();
   };
 
   int code = kExitNotCompleted;

@@ -18,13 +18,13 @@
 #include "forms/automation.h"
 #include "forms/keys.h"
 #include "forms/transcript.h"
+#include "install/childform.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/shellexec.h"
 #include "setup/state.h"
 #include "support/golden.h"
 #include "support/machine_fixture.h"
-#include "ui/childform.h"
 #include "ui/stepforms.h"
 
 namespace {

@@ -1,0 +1,46 @@
+// The INI step: values written with retry prompts, uninstall records and a cancel check per
+// entry.
+#include "install/inisettings.h"
+
+#include "common/inifunc.h"
+#include "install/cancel.h"
+#include "install/enginemessages.h"
+#include "install/installform.h"
+#include "setup/dirconst.h"
+#include "setup/state.h"
+#include "undo/undokind.h"
+
+namespace {
+
+constexpr std::int64_t kIniStepUnits = 1000;
+
+void WriteIniValue(const std::string& f, const std::string& s, const std::string& k,
+                   const std::string& v) {
+  while (!PutIniValue(s, k, v, f))
+    if (AskAbortRetryIgnore(FormatEngineMessage(msgIniEntryError, f),
+                            EngineMessage(msgRetryInstruction)))
+      return;  // Ignore: the value stays unwritten
+}
+
+}  // namespace
+
+void WriteIniSettings() {
+  TInstallForm& form = CurrentInstallForm();
+  for (const auto& entry : SetupState().IniEntries) {
+    const std::string f = ExpandConstants(entry->IniFile);
+    const std::string s = ExpandConstants(entry->Section);
+    const std::string k = ExpandConstants(entry->Key);
+    const std::string v = ExpandConstants(entry->Value);
+    if (!k.empty() && (entry->Flags & nxWriteValue) &&
+        !((entry->Flags & nxOnlyNewKey) && IniEntryPresent(s, k, f)))
+      WriteIniValue(f, s, k, v);
+    // Recorded whether or not the value was written.
+    if (entry->Flags & nxRemoveSectionLater) form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, 0);
+    if (entry->Flags & nxRemoveEmptySectionLater)
+      form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, sfOnlyIfEmpty);
+    if ((entry->Flags & nxRemoveKeyLater) && !k.empty())
+      form.UndoLog.AddChange(ukRemoveIniKey, {f, s, k}, 0);
+    CheckForCancel();
+  }
+  form.AdvanceProgress(kIniStepUnits);
+}

@@ -2,7 +2,12 @@
 // entry.
 #include "install/inisettings.h"
 
+#include <algorithm>
+
+#include "common/fileattr.h"
 #include "common/inifunc.h"
+#include "common/pathstr.h"
+#include "common/syspaths.h"
 #include "install/cancel.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
@@ -14,12 +19,25 @@ namespace {
 
 constexpr std::int64_t kIniStepUnits = 1000;
 
-void WriteIniValue(const std::string& f, const std::string& s, const std::string& k,
-                   const std::string& v) {
+// Where the profile functions keep the file: a bare name lies in the Windows directory.
+std::string IniFileLocation(const std::string& f) {
+  const bool bare = f.find_first_of("\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
+  return bare ? AppendPathSep(WindowsDirPath()) + f : f;
+}
+
+void WriteIniValue(TInstallRun& run, const std::string& f, const std::string& s,
+                   const std::string& k, const std::string& v) {
+  const std::string location = f.empty() ? "" : IniFileLocation(f);  // WIN.INI always exists
+  const bool isNew = !location.empty() && !IsExistingPath(location);
   while (!PutIniValue(s, k, v, f))
     if (AskAbortRetryIgnore(FormatEngineMessage(msgIniEntryError, f),
                             EngineMessage(msgRetryInstruction)))
       return;  // Ignore: the value stays unwritten
+  // A file made here would outlive a rollback that only removes its keys and sections.
+  if (isNew && IsExistingFile(location) &&
+      std::find(run.CreatedIniFiles.begin(), run.CreatedIniFiles.end(), location) ==
+          run.CreatedIniFiles.end())
+    run.CreatedIniFiles.push_back(location);
 }
 
 }  // namespace
@@ -33,7 +51,7 @@ void WriteIniSettings() {
     const std::string v = ExpandConstants(entry->Value);
     if (!k.empty() && (entry->Flags & nxWriteValue) &&
         !((entry->Flags & nxOnlyNewKey) && IniEntryPresent(s, k, f)))
-      WriteIniValue(f, s, k, v);
+      WriteIniValue(form.Run, f, s, k, v);
     // Recorded whether or not the value was written.
     if (entry->Flags & nxRemoveSectionLater) form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, 0);
     if (entry->Flags & nxRemoveEmptySectionLater)

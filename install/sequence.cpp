@@ -84,6 +84,8 @@ void TInstallForm::RunInstallSequence() {
       if (!Run.Completed) {
         if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
         if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
+        for (const std::string& file : Run.CreatedIniFiles)
+          win::DeleteFileA(file);
         UndoLog.Replay(false);
       }
     } catch (const std::exception& during) {

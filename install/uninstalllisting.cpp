@@ -51,6 +51,10 @@ bool AddUninstallListing() {
                            &disposition) != win::ERROR_SUCCESS)
     return false;  // silently no registration
   TRegKey parent(opened);
+  // A list key made here (a user's first listing) goes again when it is left empty.
+  if (disposition == win::REG_CREATED_NEW_KEY)
+    form.UndoLog.AddChange(ukRemoveRegKeyIfEmpty, {kUninstallListKey},
+                           static_cast<std::uint32_t>(root));
 
   const bool replace = (state.SetupHeader.Options & hoReplaceUninstallEntry) != 0;
   std::int32_t n = 0;

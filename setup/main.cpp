@@ -11,7 +11,6 @@
 #include "forms/application.h"
 #include "forms/automation.h"
 #include "forms/transcript.h"
-#include "install/installform.h"
 #include "install/instfunc.h"
 #include "install/shelllink.h"
 #include "platform/machine.h"
@@ -22,6 +21,7 @@
 #include "setup/messages.h"
 #include "setup/startup.h"
 #include "setup/state.h"
+#include "ui/installstep.h"
 #include "ui/mainform.h"
 #include "ui/stepforms.h"
 
@@ -96,11 +96,8 @@ int main(int argc, char** argv) {
     return result;
   };
 
-  // Step 2: the progress window and the installation.
-  StepForms().CreateInstallForm = [](TMainForm&) { return CreateInstallForm(); };
-  StepForms().RunInstallSequence = [](TSetupChildForm& form) {
-    static_cast<TInstallForm&>(form).RunInstallSequence();
-  };
+  // Step 2 of the background window: the progress window and the installation.
+  RegisterInstallStep(StepForms());
 
   int code = kExitNotCompleted;
   if (RunProtected([] { StartUp(); })) {

@@ -3,6 +3,7 @@
 // a directory that cannot be made.
 #include "install/createdir.h"
 
+#include "common/fileattr.h"
 #include "install/instfunc.h"
 #include "installtest.h"
 #include "platform/files.h"
@@ -55,7 +56,9 @@ TEST_F(CreateDirPathTest, RecordsWhatTheFlagsAsk) {
     CreateDirPath(c.path, c.flags);
     EXPECT_EQ(RecordTexts(Form().UndoLog), c.records) << c.path << " " << c.flags;
     EXPECT_EQ(SetupState().RemoveAtEndDirs, c.removeAtEnd) << c.path;
-    if (*c.path) EXPECT_TRUE(IsExistingDir(c.path)) << c.path;
+    if (*c.path) {
+      EXPECT_TRUE(IsExistingDir(c.path)) << c.path;
+    }
   }
 }
 

@@ -69,7 +69,9 @@ TEST_F(IniSettingsTest, EachEntryWritesAndRecordsAsItsFlagsSay) {
     Form();  // the gauge counts the INI step
     WriteIniSettings();
     const std::string file = *c.file ? "C:\\App\\" + std::string(c.file + 6) : "";
-    if (*c.key) EXPECT_EQ(IniValue(file, "Settings", c.key), c.value) << c.file << " " << c.key;
+    if (*c.key) {
+      EXPECT_EQ(IniValue(file, "Settings", c.key), c.value) << c.file << " " << c.key;
+    }
     EXPECT_EQ(RecordTexts(Form().UndoLog), c.records) << c.file << " " << int(c.flags);
     EXPECT_EQ(Form().Progress(), 1000);
     EXPECT_EQ(Boxes(), 0);

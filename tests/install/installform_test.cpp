@@ -2,7 +2,7 @@
 // fields, the close query from every way of closing, the gauge rule and the status events.
 #include "install/installform.h"
 
-#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <climits>
 

@@ -3,6 +3,7 @@
 // every check point, Abort and Ignore in the INI and registry prompts, and failures that
 // show the error and roll everything back.
 #include <QTimer>
+#include <algorithm>
 
 #include "common/fileattr.h"
 #include "installtest.h"

@@ -15,6 +15,10 @@ using namespace install_test;
 
 class CreateDirPathTest : public InstallTest {
  protected:
+  void SetUp() override {
+    InstallTest::SetUp();
+    Form();  // the undo log the directories are recorded in
+  }
   std::string ShellLog() const {
     std::ifstream in(machine_->Dir() + "/state/shell.log");
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -53,6 +57,7 @@ TEST_F(CreateDirPathTest, RecordsWhatTheFlagsAsk) {
     StartMachine(win::MachineOptions());
     ASSERT_TRUE(win::CreateDirectoryA("C:\\Old", nullptr));
     ASSERT_TRUE(win::CreateDirectoryA("C:\\Old\\Sub", nullptr));
+    Form();
     CreateDirPath(c.path, c.flags);
     EXPECT_EQ(RecordTexts(Form().UndoLog), c.records) << c.path << " " << c.flags;
     EXPECT_EQ(SetupState().RemoveAtEndDirs, c.removeAtEnd) << c.path;

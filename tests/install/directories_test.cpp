@@ -43,6 +43,7 @@ TEST_F(DirectoriesTest, DeleteBeforeInstallByKind) {
     MakeOldTree();
     SetupState().InstallDir = "C:\\Old";
     SetupState().InstallDeleteEntries.push_back(DeleteEntry(c.name, c.kind));
+    Form();
     DeleteBeforeInstall();
     for (const char* path : c.gone)
       EXPECT_FALSE(IsExistingPath(path)) << c.name << ": " << path;
@@ -68,6 +69,7 @@ TEST_F(DirectoriesTest, MakesTheApplicationDirectoryThenTheEntries) {
   AddDir("{app}\\Cache", dxRemoveAtEnd);
   AddDir("C:\\Old\\Sub", dxRecordExisting);
   AddDir("C:\\Old", 0);  // existing, not recorded
+  Form();
   MakeDirectories();
   EXPECT_EQ(RecordTexts(Form().UndoLog),
             (std::vector<std::string>{"1 2 C:\\Program Files\\App",

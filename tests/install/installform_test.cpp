@@ -20,6 +20,7 @@ TEST_F(InstallFormTest, IsLaidOutAsDesigned) {
   EXPECT_EQ(form.ClientWidth(), 313);
   EXPECT_EQ(form.ClientHeight(), 113);
   EXPECT_EQ(form.BorderStyle(), forms::bsDialog);
+  form.HandleNeeded();  // the window is owned by the background window once it exists
   EXPECT_EQ(form.OwnerWindow(), forms::Application->MainForm());
   const struct {
     forms::TControl* control;

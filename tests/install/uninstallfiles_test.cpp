@@ -15,6 +15,7 @@ class UninstallFilesTest : public InstallTest {
   void SetUp() override {
     InstallTest::SetUp();
     ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
+    Form();  // the run's state and undo log
   }
 };
 
@@ -36,6 +37,7 @@ TEST_F(UninstallFilesTest, TakesTheFirstNumberThatNothingUses) {
       machine_->WriteHostFile("C:\\App\\" + f, "x");
     for (const auto& d : c.folders)
       ASSERT_TRUE(win::CreateDirectoryA("C:\\App\\" + d, nullptr));
+    Form();
     PickUninstallNames();
     const TInstallRun& run = Form().Run;
     EXPECT_EQ(run.UninstallerPath, "C:\\App\\unins" + std::string(c.number) + ".exe");

@@ -91,7 +91,7 @@ TEST_F(UninstallListingTest, TakesTheNextFreeNumberOrReplacesTheRun) {
   }
 }
 
-TEST_F(UninstallListingTest, GoesUnderTheCurrentUserWithoutAdministrativeRights) {
+TEST_F(UninstallListingTest, GoesUnderTheCurrentUserWithoutAdministrativeRightsAndMakesItsListKey) {
   win::MachineOptions options;
   options.admin = false;
   StartMachine(options);
@@ -99,8 +99,15 @@ TEST_F(UninstallListingTest, GoesUnderTheCurrentUserWithoutAdministrativeRights)
   EXPECT_TRUE(AddUninstallListing());
   EXPECT_TRUE(EntryExists(win::HKEY_CURRENT_USER, 1));
   EXPECT_FALSE(EntryExists(win::HKEY_LOCAL_MACHINE, 1));
+  // The user's list key did not exist: it is made and recorded for removal when empty,
+  // before the entry, so that a replay removes the entry first.
   EXPECT_EQ(RecordTexts(Form().UndoLog),
-            std::vector<std::string>{"6 2147483649 " + U(EntryPath(1))});
+            (std::vector<std::string>{"8 2147483649 " + std::string(kUninstallListKey),
+                                      "6 2147483649 " + U(EntryPath(1))}));
+  Form().UndoLog.Replay(false);
+  TRegKey listKey;
+  EXPECT_NE(listKey.Open(win::HKEY_CURRENT_USER, kUninstallListKey, win::KEY_QUERY_VALUE),
+            win::ERROR_SUCCESS);
 }
 
 TEST_F(UninstallListingTest, QuotesAnUninstallerPathWithASpace) {

@@ -113,8 +113,9 @@ void WriteRegistrySettings() {
           break;  // Ignore: the entry stays unwritten
       }
     }
-    // Recorded whether or not the attempt succeeded.
-    RecordRegEntry(form.UndoLog, *entry, sk, vn);
+    // Recorded whether or not the attempt succeeded; but an unsupported root is never
+    // handed to the registry, not even by a replay.
+    if (IsSupportedRootKey(entry->RootKey)) RecordRegEntry(form.UndoLog, *entry, sk, vn);
   }
   form.AdvanceProgress(kRegistryStepUnits);
 }

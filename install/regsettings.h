@@ -22,5 +22,6 @@ std::string RegKeyTitle(std::uint32_t rootKey, const std::string& subKey);
 // REG_BINARY of the stored bytes). A failure asks Abort/Retry/Ignore ("建立注册表键 ... 出错."
 // or "写入注册表键 ... 出错."). Then, written or not, the entry's uninstall records are made
 // (key, key if empty, value, blank value). A root key other than the three fails as a key
-// that cannot be created. No cancel check; advances the gauge by 1000 at the end.
+// that cannot be created and is not recorded. No cancel check; advances the gauge by 1000
+// at the end.
 void WriteRegistrySettings();

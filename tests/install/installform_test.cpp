@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QThread>
 #include <climits>
 
 #include "installtest.h"
@@ -104,6 +105,20 @@ TEST_F(InstallFormTest, ProgressFollowsTheGaugeRule) {
   EXPECT_EQ(form.ProgressGauge->Progress(), 2000);
   form.SetProgress(-3);
   EXPECT_EQ(form.Progress(), 0);
+}
+
+TEST_F(InstallFormTest, WaitProgressWaitsForTheGauge) {
+  AddIni("C:\\a.ini", "S", "k", "v", 0);
+  TInstallForm& form = Form();
+  Script("wait-progress 1000\n");
+  form.AdvanceProgress(1000);
+  forms::TAutomationDriver* driver = forms::Automation();
+  for (int i = 0; i < 500 && !driver->Finished(); ++i) {
+    QThread::msleep(5);
+    forms::Application->ProcessMessages();
+  }
+  EXPECT_TRUE(driver->Finished());
+  EXPECT_FALSE(driver->Failed());
 }
 
 TEST_F(InstallFormTest, ATotalBeyondTheGaugesRangeIsShownInProportion) {

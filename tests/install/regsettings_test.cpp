@@ -121,7 +121,7 @@ TEST_F(RegSettingsTest, AKeyThatCannotBeCreatedIsOfferedAndIgnored) {
   options.admin = false;
   StartMachine(options);
   AddReg(0x80000002, "Software\\Demo", "v", rdText, "x", gxRemoveKeyLater);
-  AddReg(0x80000003, "Software\\Users", "v", rdText, "x", 0);  // not a supported root
+  AddReg(0x80000003, "Software\\Users", "v", rdText, "x", gxRemoveKeyLater);  // unsupported
   AddReg(0x80000001, "Software\\Demo", "v", rdText, "x", 0);
   Script("answer ignore 注册表\nanswer ignore 注册表\n");
   Form();

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/fileattr.h"
 #include "common/platformfunc.h"
 #include "forms/application.h"
 #include "forms/automation.h"
 #include "forms/transcript.h"
+#include "install/cancel.h"
 #include "install/installform.h"
 #include "platform/codepage.h"
 #include "platform/sysinfo.h"
@@ -272,6 +274,46 @@ TEST_F(InstallStep, InstallsThroughTheBackgroundWindowAndUninstallsCleanly) {
   const std::string after = WinsimSnapshot(machine_.Dir());
   EXPECT_NE(after.find("C:\\Program Files\\演示\\unins000.dat"), std::string::npos) << after;
   EXPECT_EQ(WithoutFolder(after, "C:\\Program Files\\演示"), before);
+}
+
+// Closing the background window while the installation runs asks through the progress
+// window; Yes cancels at the check point and rolls back.
+TEST_F(InstallStep, ClosingTheBackgroundWindowDuringTheInstallationCancelsIt) {
+  InitNewShellFlag();
+  TSetupState& state = SetupState();
+  state = TSetupState();
+  state.SetupHeader.ProductName = A("演示程序");
+  state.AdminRights = HasAdminRights();
+  state.DirEntries.push_back(std::make_unique<TDirItem>());
+  state.DirEntries.back()->DirName = "{app}\\Data";
+  const std::string before = WinsimSnapshot(machine_.Dir());
+  forms::OpenTranscript(machine_.Dir() + "/transcript.jsonl");
+  forms::StartAutomation("answer yes 退出安装\n");
+  std::unique_ptr<StandInWizard> wizard;
+  StepForms().CreateWizard = [&](TMainForm&) {
+    wizard = std::make_unique<StandInWizard>();
+    return wizard.get();
+  };
+  RegisterInstallStep(StepForms());
+  auto* background = new TMainForm(forms::Application);
+  forms::Application->SetMainForm(background);
+  bool closed = false;
+  SetCancelCheckHook([&] {
+    if (closed || !IsExistingDir(A("C:\\Program Files\\演示\\Data"))) return;
+    closed = true;
+    background->Close();  // refused: the progress window asks instead
+  });
+  background->OnActivate(background);
+  background->Perform(WM_STARTNEXTSTEP);
+  SetCancelCheckHook(nullptr);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(background->Closing);
+  EXPECT_EQ(background->CurStep, 2);
+  EXPECT_TRUE(forms::Application->Terminated());
+  EXPECT_FALSE(state.InstallationCompleted);
+  const std::string transcript = ReadHost(machine_.Dir() + "/transcript.jsonl");
+  EXPECT_NE(transcript.find("\"caption\":\"退出安装\""), std::string::npos) << transcript;
+  EXPECT_EQ(WinsimSnapshot(machine_.Dir()), before);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "common/msgbox.h"
 #include "forms/app/application.h"
 #include "forms/core/keys.h"
+#include "install/leavesetup.h"
 #include "platform/shellexec.h"
 #include "setup/state.h"
 #include "ui/about.h"
-#include "ui/childform.h"
 #include "ui/messages.h"
 #include "ui/runlist.h"
 #include "ui/stepforms.h"
@@ -103,8 +103,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
   } else if (CurStep >= 3) {
     canClose = true;
   } else {
-    canClose = ShowMessageBox(UiMessage(msgExitSetupText), UiMessage(msgExitSetupTitle), mkQuestion,
-                              MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    canClose = AskLeaveSetup();
   }
 }
 

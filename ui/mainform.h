@@ -4,14 +4,12 @@
 #pragma once
 
 #include "forms/core/form.h"
+#include "install/childform.h"
 #include "ui/gradient.h"
 
-class TSetupChildForm;
 class TStepWizard;
 class QContextMenuEvent;
 
-// The private step message; both parameters 0.
-constexpr forms::UINT WM_STARTNEXTSTEP = 0x133C;
 constexpr forms::UINT WM_SYSCOMMAND = 0x0112;
 constexpr forms::WPARAM kAboutCommand = 9999;
 

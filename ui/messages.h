@@ -8,8 +8,6 @@ enum TUiMessage {
   msgAboutMenuItem,
   msgAboutCaption,
   msgAboutText,
-  msgExitSetupTitle,
-  msgExitSetupText,
   msgRunFileError,
   msgReadmeError,
   msgFinishedRestart,

@@ -22,6 +22,7 @@
 #include "setup/state.h"
 #include "support/instfunc.h"
 #include "support/shelllink.h"
+#include "ui/installstep.h"
 #include "ui/mainform.h"
 #include "ui/stepforms.h"
 
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
         ExecuteProgram(fileName, parameters, workingDir, wait, processMessages, result.ErrorCode);
     return result;
   };
+
+  // Step 2 of the background window: the progress window and the installation.
+  RegisterInstallStep(StepForms());
 
   int code = kExitNotCompleted;
   if (RunProtected([] { StartUp(); })) {

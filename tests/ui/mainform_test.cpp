@@ -18,13 +18,13 @@
 #include "automation/transcript.h"
 #include "forms/app/application.h"
 #include "forms/core/keys.h"
+#include "install/childform.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/shellexec.h"
 #include "setup/state.h"
 #include "testsupport/golden.h"
 #include "testsupport/machine_fixture.h"
-#include "ui/childform.h"
 #include "ui/stepforms.h"
 
 namespace {

@@ -5,6 +5,10 @@
 
 #include "forms/core/form.h"
 
+// The background window's private step message (both parameters 0): the setup child windows
+// post it when they hand over to the next step.
+constexpr forms::UINT WM_STARTNEXTSTEP = 0x133C;
+
 class TSetupChildForm : public forms::TForm {
  public:
   explicit TSetupChildForm(forms::TApplication* owner);
@@ -19,3 +23,7 @@ class TSetupChildForm : public forms::TForm {
   // Set: the window stays hidden when the background window shows its children again.
   bool KeepHidden = false;
 };
+
+// The background window: the application's main form, or nullptr when there is none (or
+// when the form asking is itself the main form).
+forms::TForm* BackgroundWindow(const forms::TForm* asking);

@@ -1,0 +1,56 @@
+// Creating a directory path with undo records, parents before children.
+#include "install/createdir.h"
+
+#include "common/exception.h"
+#include "common/fileattr.h"
+#include "common/pathstr.h"
+#include "install/enginemessages.h"
+#include "install/installform.h"
+#include "support/instfunc.h"
+#include "platform/files.h"
+#include "platform/notify.h"
+#include "platform/paths.h"
+#include "setup/state.h"
+#include "undo/undokind.h"
+
+namespace {
+
+// The path made absolute against the current directory; the path itself when that fails.
+std::string FullPathOf(const std::string& path) {
+  std::string full;
+  if (FillFromApi(full, win::MAX_PATH, [&](char* buffer, std::size_t size) {
+        return win::GetFullPathNameA(path, static_cast<win::DWORD>(size), buffer, nullptr);
+      }))
+    return full;
+  return path;
+}
+
+void NotifyShellOfNewDir(const std::string& dir) {
+  win::SHChangeNotify(win::SHCNE_MKDIR, win::SHCNF_PATHA, dir.c_str(), nullptr);
+  const std::string parent = StripPathSepExceptRoot(ExtractFilePath(dir));
+  win::SHChangeNotify(win::SHCNE_UPDATEDIR, win::SHCNF_PATHA | win::SHCNF_FLUSH, parent.c_str(),
+                      nullptr);
+}
+
+}  // namespace
+
+void CreateDirPath(const std::string& path, unsigned flags) {
+  std::string p = StripPathSep(path);
+  // Drive roots are never created or recorded.
+  if (p.empty() || p.back() == ':' || p.back() == '\\') return;
+  if (IsExistingDir(p)) {
+    if ((flags & cdRecordExisting) == 0) return;
+  } else {
+    CreateDirPath(ExtractFilePath(p), flags & ~cdRecordExisting);
+    p = FullPathOf(p);
+    if (!win::CreateDirectoryA(p, nullptr))
+      throw Exception(FormatEngineMessage(msgCreateDirError, p));
+    if (flags & cdNotifyShell) NotifyShellOfNewDir(p);
+  }
+  if (flags & cdRemoveAtEnd) {
+    SetupState().RemoveAtEndDirs.push_back(p);
+  } else if ((flags & cdNoUndo) == 0) {
+    CurrentInstallForm().UndoLog.AddChange(ukRemovePath, {p},
+                                           pfIsDir | ((flags & cdNotifyShell) ? pfNotifyShell : 0));
+  }
+}

@@ -1,0 +1,64 @@
+// The INI step: values written with retry prompts, uninstall records and a cancel check per
+// entry.
+#include "install/inisettings.h"
+
+#include <algorithm>
+
+#include "common/fileattr.h"
+#include "common/inifunc.h"
+#include "common/pathstr.h"
+#include "common/syspaths.h"
+#include "install/cancel.h"
+#include "install/enginemessages.h"
+#include "install/installform.h"
+#include "setup/dirconst.h"
+#include "setup/state.h"
+#include "undo/undokind.h"
+
+namespace {
+
+constexpr std::int64_t kIniStepUnits = 1000;
+
+// Where the profile functions keep the file: a bare name lies in the Windows directory.
+std::string IniFileLocation(const std::string& f) {
+  const bool bare = f.find_first_of("\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
+  return bare ? AppendPathSep(WindowsDirPath()) + f : f;
+}
+
+void WriteIniValue(TInstallRun& run, const std::string& f, const std::string& s,
+                   const std::string& k, const std::string& v) {
+  const std::string location = f.empty() ? "" : IniFileLocation(f);  // WIN.INI always exists
+  const bool isNew = !location.empty() && !IsExistingPath(location);
+  while (!PutIniValue(s, k, v, f))
+    if (AskAbortRetryIgnore(FormatEngineMessage(msgIniEntryError, f),
+                            EngineMessage(msgRetryInstruction)))
+      return;  // Ignore: the value stays unwritten
+  // A file made here would outlive a rollback that only removes its keys and sections.
+  if (isNew && IsExistingFile(location) &&
+      std::find(run.CreatedIniFiles.begin(), run.CreatedIniFiles.end(), location) ==
+          run.CreatedIniFiles.end())
+    run.CreatedIniFiles.push_back(location);
+}
+
+}  // namespace
+
+void WriteIniSettings() {
+  TInstallForm& form = CurrentInstallForm();
+  for (const auto& entry : SetupState().IniEntries) {
+    const std::string f = ExpandConstants(entry->IniFile);
+    const std::string s = ExpandConstants(entry->Section);
+    const std::string k = ExpandConstants(entry->Key);
+    const std::string v = ExpandConstants(entry->Value);
+    if (!k.empty() && (entry->Flags & nxWriteValue) &&
+        !((entry->Flags & nxOnlyNewKey) && IniEntryPresent(s, k, f)))
+      WriteIniValue(form.Run, f, s, k, v);
+    // Recorded whether or not the value was written.
+    if (entry->Flags & nxRemoveSectionLater) form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, 0);
+    if (entry->Flags & nxRemoveEmptySectionLater)
+      form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, sfOnlyIfEmpty);
+    if ((entry->Flags & nxRemoveKeyLater) && !k.empty())
+      form.UndoLog.AddChange(ukRemoveIniKey, {f, s, k}, 0);
+    CheckForCancel();
+  }
+  form.AdvanceProgress(kIniStepUnits);
+}

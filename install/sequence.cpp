@@ -1,0 +1,96 @@
+// The install sequence: the steps in their order with the status texts and cancel check
+// points, the end of a successful installation, and the failure handling (error boxes,
+// removal of the uninstall files, rollback, termination).
+#include "common/exception.h"
+#include "common/msgbox.h"
+#include "forms/app/application.h"
+#include "install/cancel.h"
+#include "install/directories.h"
+#include "install/enginemessages.h"
+#include "install/extractfiles.h"
+#include "install/inisettings.h"
+#include "install/installform.h"
+#include "install/programicons.h"
+#include "install/regsettings.h"
+#include "install/uninstallfiles.h"
+#include "install/uninstalllisting.h"
+#include "platform/files.h"
+#include "setup/state.h"
+
+namespace {
+
+bool HasOption(std::uint16_t option) {
+  return (SetupState().SetupHeader.Options & option) != 0;
+}
+
+// Shows what ended the installation: the error in the standard error box, then that setup
+// did not complete. The silent abort shows nothing.
+void ReportFailure(const std::exception& e) {
+  if (dynamic_cast<const EAbort*>(&e)) return;
+  forms::Application->ShowException(e);
+  ShowMessageBox(EngineMessage(msgSetupNotCompleted), "", mkStop, MB_OK);
+}
+
+}  // namespace
+
+void TInstallForm::RunInstallSequence() {
+  const TSetupState& state = SetupState();
+  try {
+    DeleteBeforeInstall();
+    CheckForCancel();
+    LogLaterDeletions();
+    CheckForCancel();
+    ShowStatus(EngineMessage(msgStatusCreatingDirs));
+    MakeDirectories();
+    CheckForCancel();
+    if (HasOption(hoMakeUninstaller)) {
+      PickUninstallNames();
+      Run.ListingWritten = AddUninstallListing();
+    }
+    ShowStatus(EngineMessage(msgStatusExtractingFiles));
+    ExtractAllFiles();
+    ShowFilename("");
+    CheckForCancel();
+    if (!state.NoIconsChosen && state.IconsWanted) {
+      ShowStatus(EngineMessage(msgStatusCreatingIcons));
+      MakeProgramIcons();
+    }
+    CheckForCancel();
+    if (state.SetupHeader.IniCount != 0) {
+      ShowStatus(EngineMessage(msgStatusCreatingIni));
+      WriteIniSettings();
+    }
+    CheckForCancel();
+    if (state.SetupHeader.RegCount != 0) {
+      ShowStatus(EngineMessage(msgStatusCreatingRegistry));
+      WriteRegistrySettings();
+    }
+    CheckForCancel();
+    if (HasOption(hoMakeUninstaller)) {
+      ShowStatus(EngineMessage(msgStatusSavingUninstall));
+      LogLaterPrograms();
+      if (HasOption(hoOwnAppDir)) UndoLog.AppDir = state.InstallDir;
+      UndoLog.SaveToFile(Run.UninstallLogPath);
+    }
+    Run.Completed = true;
+    UndoLog.Clear();  // the changes stay: nothing is undone
+    InstallFinished = true;
+    Close();
+    forms::PostMessage(BackgroundWindow(this), WM_STARTNEXTSTEP);
+  } catch (const std::exception& e) {
+    // Whatever happens while failing, the program ends.
+    try {
+      ReportFailure(e);
+      if (!Run.Completed) {
+        if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
+        if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
+        for (const std::string& file : Run.CreatedIniFiles)
+          win::DeleteFileA(file);
+        UndoLog.Replay(false);
+      }
+    } catch (const std::exception& during) {
+      forms::Application->HandleException(during);
+    }
+    forms::Application->Terminate();
+  }
+}

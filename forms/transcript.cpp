@@ -87,4 +87,11 @@ void RecordExit(int code) {
   Write(e);
 }
 
+void RecordNote(const std::string& text) {
+  nlohmann::ordered_json e;
+  e["event"] = "note";
+  e["text"] = text;
+  Write(e);
+}
+
 }  // namespace forms

@@ -30,5 +30,7 @@ void RecordPage(const std::string& page);
 // A script command that failed; the texts in UTF-8.
 void RecordScriptError(int line, const std::string& command, const std::string& message);
 void RecordExit(int code);
+// A remark of the program about its run (UTF-8), such as a step it cannot carry out.
+void RecordNote(const std::string& text);
 
 }  // namespace forms

@@ -9,11 +9,13 @@
 #include "common/msgbox.h"
 #include "forms/application.h"
 #include "forms/keys.h"
+#include "forms/transcript.h"
 #include "platform/shellexec.h"
 #include "setup/state.h"
 #include "ui/about.h"
 #include "ui/childform.h"
 #include "ui/messages.h"
+#include "ui/placeholders.h"
 #include "ui/runlist.h"
 #include "ui/stepforms.h"
 
@@ -173,14 +175,15 @@ void TMainForm::StartStep() {
   switch (CurStep) {
     case 1:
       Application->Restore();
-      if (!steps.CreateWizard) return EndSequence();
-      wizard_ = steps.CreateWizard(*this);
+      if (!steps.CreateWizard) return EndSequence("the wizard");
+      wizard_.reset(steps.CreateWizard(*this));
       wizard_->Form().Show();
       break;
     case 2:
       Application->Restore();
       Update();
-      if (!steps.CreateInstallForm || !steps.RunInstallSequence) return EndSequence();
+      if (!steps.CreateInstallForm || !steps.RunInstallSequence)
+        return EndSequence("the installation");
       installForm_ = steps.CreateInstallForm(*this);
       installForm_->Show();
       steps.RunInstallSequence(*installForm_);
@@ -189,7 +192,7 @@ void TMainForm::StartStep() {
       Application->Restore();
       Update();
       if (state.NeedRestart) {
-        wizard_->OfferRestart(UiMessage(msgFinishedRestart));
+        wizard_->OfferRestart(FillPlaceholders(UiMessage(msgFinishedRestart)));
       } else {
         state.ReadmeFile = FindReadmeFile(state);
         if (!state.ReadmeFile.empty()) wizard_->OfferReadme();
@@ -208,7 +211,8 @@ void TMainForm::StartStep() {
   }
 }
 
-void TMainForm::EndSequence() {
+void TMainForm::EndSequence(const std::string& missingStep) {
+  RecordNote(missingStep + " is not available in this build: setup ends without installing");
   CurStep = 4;
   Close();
 }

@@ -118,13 +118,17 @@ TEST_F(WizardPages, EachPageShowsItsCaptionsButtonsAndFocus) {
     EXPECT_EQ(U(wizard->NextButton->Caption()), c.next) << name;
     EXPECT_EQ(U(wizard->BackButton->Caption()), "<<返回(&B)") << name;
     EXPECT_EQ(wizard->CancelButton->Visible(), c.cancel != nullptr) << name;
-    if (c.cancel) EXPECT_EQ(U(wizard->CancelButton->Caption()), c.cancel) << name;
+    if (c.cancel) {
+      EXPECT_EQ(U(wizard->CancelButton->Caption()), c.cancel) << name;
+    }
     EXPECT_EQ(wizard->BackButton->Visible(), c.back) << name;
     EXPECT_EQ(U(wizard->ClickLabel->Caption()),
               c.clickText ? "单击“下一步”继续, 或“取消”退出安装。" : "")
         << name;
     EXPECT_EQ(wizard->Notebook1->PageIndex(), c.outer) << name;
-    if (c.inner >= 0) EXPECT_EQ(wizard->Notebook2->PageIndex(), c.inner) << name;
+    if (c.inner >= 0) {
+      EXPECT_EQ(wizard->Notebook2->PageIndex(), c.inner) << name;
+    }
     ASSERT_NE(wizard->ActiveControl(), nullptr) << name;
     EXPECT_EQ(wizard->ActiveControl()->Name(), c.focus) << name;
   }

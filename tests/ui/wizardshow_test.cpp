@@ -66,7 +66,9 @@ TEST_F(WizardShow, CommandLineValuesCountOnlyWhenTheirPagesAreOn) {
     state.SetupHeader.Options = c.options;
     TWizardForm* wizard = ShowWizard();
     EXPECT_EQ(U(wizard->DirEdit->Text()), c.dir) << c.options;
-    if (c.listDir) EXPECT_EQ(wizard->DirList->Directory(), c.listDir) << c.options;
+    if (c.listDir) {
+      EXPECT_EQ(wizard->DirList->Directory(), c.listDir) << c.options;
+    }
     EXPECT_EQ(U(wizard->GroupEdit->Text()), c.group) << c.options;
     EXPECT_FALSE(wizard->NoIconsCheck->Visible()) << c.options;
     wizard->Free();

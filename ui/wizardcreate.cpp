@@ -85,3 +85,7 @@ void TWizardForm::SetTexts() {
   IconsLabel->SetCaption(FormatMessageText(
       UiMessage(msgIconsLabel), {UiMessage(newShell ? msgIconsNewShell : msgIconsOldShell)}));
 }
+
+void TWizardForm::FormDestroy(TObject*) {
+  WizardBitmap.reset();
+}

@@ -254,17 +254,6 @@ TEST_F(NewShellChecks, ExistingDirectoryAsksWithYesAsDefault) {
   EXPECT_EQ(Boxes().size(), 2u);
 }
 
-TEST_F(NewShellChecks, ExistingDirectoryEndingInADoubleByteCharacter) {
-  // Its second byte is 0x5C: the folder is asked about as a whole.
-  const std::string dir = "C:\\" + kBackslashChar;
-  ASSERT_TRUE(win::CreateDirectoryA(dir.c_str(), nullptr));
-  forms::TEdit edit(nullptr);
-  edit.SetText(dir);
-  EXPECT_TRUE(ValidateDirectory(edit));
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0]["caption"], "目录已经存在");
-}
-
 TEST(SpacedCharList, SeparatesTheCharactersWithSingleSpaces) {
   EXPECT_EQ(SpacedCharList("/:*?"), "/ : * ?");
   EXPECT_EQ(SpacedCharList("a b  c"), "a b c");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # setup on the demo package walks the wizard with a script: welcome, license, information,
-# directory (moving through the drive box and the folder list), program group (picking a
-# listed group, the no-icons box on and off), ready, back to the group page and forward
-# again, then leaves with Cancel. Read from the transcript: every page in order, the
-# wizard's captions, the exit code, no error box; the machine is left as it was.
+# directory (moving through the drive box and the folder list to an existing folder, so the
+# check asks about it), program group (picking a listed group, the no-icons box on and off),
+# ready, back to the group page and forward again, then leaves with Cancel. Read from the
+# transcript: every page in order, the wizard's captions, the two questions, the exit code;
+# the machine is left as it was.
 set -euo pipefail
 bin=${ANZHUANG_BIN_DIR:?}
 src=${ANZHUANG_SOURCE_DIR:?}
@@ -19,6 +20,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 programs="$work/m/drives/c/WINNT/Profiles/All Users/「开始」菜单/程序"
 [ -d "$programs" ] || fail "no common programs folder at $programs"
 mkdir "$programs/星光工具"
+# The folder the directory page proposes once the list shows C:\.
+mkdir "$work/m/drives/c/星光记事本"
 "$bin/winsim" snapshot "$work/m" >"$work/before"
 
 cat >"$work/script" <<'SCRIPT'
@@ -29,9 +32,9 @@ click NextButton
 wait 产品信息
 click NextButton
 wait 选择目的路径
-select DriveList "c:"
+select DriveList "c: "
 select DirList "C:\"
-set DirEdit "C:\Program Files\星光记事本"
+answer yes 目录已经存在
 click NextButton
 wait 选择程序组
 select GroupList 星光工具
@@ -59,9 +62,12 @@ want="pgWelcome pgLicense pgInfoBefore pgSelectFolder pgSelectGroup pgReady pgSe
 [ "$pages" = "$want" ] || fail "pages: $pages"
 grep -qF '{"event":"form","form":"TWizardForm","caption":"欢迎","visible":true}' "$work/t" \
   || fail "no wizard shown: $(cat "$work/t")"
-# The only box is the leave question, answered by the script.
+# The boxes: the existing-directory question (the list's folder plus the default
+# directory's name) and the leave question, both answered by the script.
 boxes=$(grep -c '"event":"messagebox"' "$work/t" || true)
-[ "$boxes" = 1 ] || fail "$boxes message boxes: $(cat "$work/t")"
+[ "$boxes" = 2 ] || fail "$boxes message boxes: $(cat "$work/t")"
+grep -qF '"caption":"目录已经存在","text":"目录 C:\\星光记事本 已经存在。' "$work/t" \
+  || fail "no existing-directory question: $(cat "$work/t")"
 grep -q '"caption":"退出安装".*"answer":"yes","by":"script"' "$work/t" \
   || fail "no leave question: $(cat "$work/t")"
 [ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":1}' ] || fail "last event: $(tail -n 1 "$work/t")"

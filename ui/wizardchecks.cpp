@@ -130,7 +130,9 @@ bool ValidateDirectory(forms::TEdit& dirEdit) {
           UiMessage(msgDiskSpaceCaption), mkQuestion, MB_YESNO | MB_DEFBUTTON2) != IDYES)
     return false;
 
-  if ((state.SetupHeader.Options & hoNoExistingDirQuestion) == 0 && IsExistingDir(dir))
+  // The attribute query drops one trailing backslash byte, which could be the second byte
+  // of the last character; with a backslash appended it drops exactly that one.
+  if ((state.SetupHeader.Options & hoNoExistingDirQuestion) == 0 && IsExistingDir(dir + "\\"))
     return ShowMessageBoxFmt(UiMessage(msgDirExistsText), {dir}, UiMessage(msgDirExistsCaption),
                              mkQuestion, MB_YESNO) == IDYES;
   return true;

@@ -22,7 +22,6 @@ void TWizardForm::FormCreate(TObject*) {
 
   PlaceOnBackground();
   PlaceButtons();
-  DirEdit->SetMaxLength(255);
   SetTexts();
   // The welcome page's caption from the start, so that the window is never shown untitled.
   SetCaption(UiMessage(msgWizardWelcomeCaption));

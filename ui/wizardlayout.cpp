@@ -37,11 +37,6 @@ TMemo* MakeTextMemo(TControl* parent, const char* name, int height) {
   return memo;
 }
 
-TPage* MakePage(TNotebook* notebook, const char* name) {
-  TPage* page = notebook->AddPage(name);
-  return page;
-}
-
 }  // namespace
 
 TWizardForm::TWizardForm(TApplication* owner) : TSetupChildForm(owner) {
@@ -65,10 +60,10 @@ void TWizardForm::CreateControls() {
   CancelButton->SetCancel(true);
 
   Notebook1 = Make<TNotebook>(this, "Notebook1", 0, 0, 409, 257);
-  MainPage = MakePage(Notebook1, "MainPage");
-  LicensePage = MakePage(Notebook1, "LicensePage");
-  InfoBeforePage = MakePage(Notebook1, "InfoBeforePage");
-  InfoAfterPage = MakePage(Notebook1, "InfoAfterPage");
+  MainPage = Notebook1->AddPage("MainPage");
+  LicensePage = Notebook1->AddPage("LicensePage");
+  InfoBeforePage = Notebook1->AddPage("InfoBeforePage");
+  InfoAfterPage = Notebook1->AddPage("InfoAfterPage");
   CreateMainPage();
   CreateTextPages();
 }
@@ -80,11 +75,11 @@ void TWizardForm::CreateMainPage() {
   Bevel->SetShape(bsTopLine);
 
   Notebook2 = Make<TNotebook>(MainPage, "Notebook2", 128, 0, 281, 225);
-  WelcomePage = MakePage(Notebook2, "WelcomePage");
-  SelectDirPage = MakePage(Notebook2, "SelectDirPage");
-  SelectGroupPage = MakePage(Notebook2, "SelectGroupPage");
-  ReadyPage = MakePage(Notebook2, "ReadyPage");
-  FinishedPage = MakePage(Notebook2, "FinishedPage");
+  WelcomePage = Notebook2->AddPage("WelcomePage");
+  SelectDirPage = Notebook2->AddPage("SelectDirPage");
+  SelectGroupPage = Notebook2->AddPage("SelectGroupPage");
+  ReadyPage = Notebook2->AddPage("ReadyPage");
+  FinishedPage = Notebook2->AddPage("FinishedPage");
 
   WelcomeBox = Make<TPaintBox>(WelcomePage, "WelcomeBox", 8, 8, 265, 209);
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 
 #include "controls/newbevel.h"
 #include "forms/drawtext.h"

@@ -261,6 +261,21 @@ TEST_F(WizardPages, ButtonRowAndWindowSize) {
   EXPECT_TRUE(wizard->CancelButton->Cancel());
 }
 
+TEST_F(WizardPages, TabOrderRunsFromTheButtonsIntoThePages) {
+  TWizardForm* wizard = ShowWizard();
+  std::vector<std::string> order;
+  QWidget* w = wizard->BackButton;
+  do {
+    auto* control = dynamic_cast<forms::TWinControl*>(w);
+    if (control && control->TabStop() && !control->Name().empty()) order.push_back(control->Name());
+    w = w->nextInFocusChain();
+  } while (w != wizard->BackButton && order.size() < 40);
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "BackButton", "NextButton", "CancelButton", "DirEdit", "DirList",
+                       "DriveList", "GroupEdit", "GroupList", "NoIconsCheck", "ShowReadmeCheck",
+                       "YesRadio", "NoRadio", "LicenseMemo", "InfoBeforeMemo", "InfoAfterMemo"}));
+}
+
 // Windows NT 3.51: the older shell's words.
 class OldShellWizardPages : public WizardTest {
  protected:

@@ -1,10 +1,6 @@
 // Path and text helpers of the directory list and drive box.
 #include "controls/dirpath.h"
 
-bool IsLeadByte936(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
-
 namespace {
 
 // Calls f(index) for the first byte of every character.

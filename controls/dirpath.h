@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-// True for the first byte of a double-byte character of code page 936.
-bool IsLeadByte936(unsigned char c);
+#include "common/ansichars.h"
 
 // The drive part of a path: "C:" of 'C:\A', "\\server\share" of '\\server\share\dir';
 // empty when there is none.

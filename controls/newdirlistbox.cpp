@@ -195,6 +195,20 @@ void TNewDirectoryListBox::OpenSelectedItem() {
   if (index >= 0) SetDirectory(ItemPath(index));
 }
 
+bool TNewDirectoryListBox::AutomationSelect(const std::string& item) {
+  for (int i = 0; i < Items().Count(); ++i) {
+    if (Items().Get(i) != item && DisplayText(i) != item) continue;
+    setFocus(Qt::OtherFocusReason);
+    SetItemIndex(i);
+    forms::CallSafely([this] {
+      OpenSelectedItem();
+      if (OnDblClick) OnDblClick(this);
+    });
+    return true;
+  }
+  return false;
+}
+
 void TNewDirectoryListBox::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     if (DoKeyDown(e)) return;

@@ -60,6 +60,9 @@ class TNewDirectoryListBox : public forms::TListBox {
   bool CaseSensitive() const { return caseSensitive_; }
 
   void DrawItem(int index, forms::TRect rect, forms::TOwnerDrawState state) override;
+  // Automation: selects the item with this text (as stored or as shown) and opens it, as a
+  // double click does.
+  bool AutomationSelect(const std::string& item) override;
   void SetColor(forms::TColor color) override;
   void SetFont(const forms::TFont& font) override;
 

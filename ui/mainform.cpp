@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "common/msgbox.h"
+#include "forms/core/hooks.h"
 #include "forms/app/application.h"
 #include "forms/core/keys.h"
 #include "install/leavesetup.h"
@@ -14,6 +15,7 @@
 #include "setup/state.h"
 #include "ui/about.h"
 #include "ui/messages.h"
+#include "ui/placeholders.h"
 #include "ui/runlist.h"
 #include "ui/stepforms.h"
 
@@ -172,14 +174,15 @@ void TMainForm::StartStep() {
   switch (CurStep) {
     case 1:
       Application->Restore();
-      if (!steps.CreateWizard) return EndSequence();
-      wizard_ = steps.CreateWizard(*this);
+      if (!steps.CreateWizard) return EndSequence("the wizard");
+      wizard_.reset(steps.CreateWizard(*this));
       wizard_->Form().Show();
       break;
     case 2:
       Application->Restore();
       Update();
-      if (!steps.CreateInstallForm || !steps.RunInstallSequence) return EndSequence();
+      if (!steps.CreateInstallForm || !steps.RunInstallSequence)
+        return EndSequence("the installation");
       installForm_ = steps.CreateInstallForm(*this);
       installForm_->Show();
       steps.RunInstallSequence(*installForm_);
@@ -188,7 +191,7 @@ void TMainForm::StartStep() {
       Application->Restore();
       Update();
       if (state.NeedRestart) {
-        wizard_->OfferRestart(UiMessage(msgFinishedRestart));
+        wizard_->OfferRestart(FillPlaceholders(UiMessage(msgFinishedRestart)));
       } else {
         state.ReadmeFile = FindReadmeFile(state);
         if (!state.ReadmeFile.empty()) wizard_->OfferReadme();
@@ -207,7 +210,8 @@ void TMainForm::StartStep() {
   }
 }
 
-void TMainForm::EndSequence() {
+void TMainForm::EndSequence(const std::string& missingStep) {
+  forms::ReportEvent("note", {{"text", missingStep + " is not available in this build: setup ends without installing"}});
   CurStep = 4;
   Close();
 }

@@ -3,6 +3,8 @@
 // message: the wizard, the installation, the wizard's last pages, the end.
 #pragma once
 
+#include <memory>
+#include <string>
 #include "forms/core/form.h"
 #include "install/childform.h"
 #include "ui/gradient.h"
@@ -29,7 +31,7 @@ class TMainForm : public forms::TForm {
   bool Minimized = false;
   bool RunningPrograms = false;
 
-  TStepWizard* Wizard() const { return wizard_; }
+  TStepWizard* Wizard() const { return wizard_.get(); }
   TSetupChildForm* InstallForm() const { return installForm_; }
 
   // Shows every setup child window owned by this window when wanted (and the child is not
@@ -52,10 +54,11 @@ class TMainForm : public forms::TForm {
   void StartStep();
   void RunPrograms();
   void OpenReadme();
-  void EndSequence();
+  // A step whose form is missing: noted in the transcript, the sequence ends.
+  void EndSequence(const std::string& missingStep);
 
   forms::TOwnedPalette palette_;
-  TStepWizard* wizard_ = nullptr;
+  std::unique_ptr<TStepWizard> wizard_;
   TSetupChildForm* installForm_ = nullptr;
   bool installed_ = false;
 };

@@ -25,6 +25,7 @@
 #include "ui/installstep.h"
 #include "ui/mainform.h"
 #include "ui/stepforms.h"
+#include "ui/wizardstep.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     return kExitNotCompleted;
   }
 
+  RegisterWizardStep();
   // The run list starts its programs through the install support functions.
   StepForms().ExecuteProgram = [](const std::string& fileName, const std::string& parameters,
                                   const std::string& workingDir, bool wait,

@@ -108,6 +108,20 @@ TEST_F(NewDirectoryListBox, ShowsTheFoldersAboveAndTheSortedSubfolders) {
   EXPECT_EQ(GetCurrentDir(), "C:\\Top\\Mid");
 }
 
+TEST_F(NewDirectoryListBox, AutomationSelectOpensTheItemWithTheText) {
+  TNewDirectoryListBox list(nullptr);
+  list.SetDirectory("C:\\Top\\Mid");
+  int changes = 0;
+  list.OnChange = [&changes](forms::TObject*) { ++changes; };
+  EXPECT_TRUE(list.AutomationSelect("Alpha"));  // a subfolder, by its text
+  EXPECT_EQ(list.Directory(), "C:\\Top\\Mid\\Alpha");
+  EXPECT_TRUE(list.AutomationSelect("C:\\"));  // the drive root
+  EXPECT_EQ(list.Directory(), "C:\\");
+  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(list.AutomationSelect("Nowhere"));
+  EXPECT_EQ(list.Directory(), "C:\\");
+}
+
 TEST_F(NewDirectoryListBox, EachItemOpensItsFolder) {
   TNewDirectoryListBox list(nullptr);
   list.SetDirectory("C:\\Top\\Mid");

@@ -116,7 +116,6 @@ class MainFormSteps : public testing_support::MachineTest {
     // Freeing a form frees the windows it owns: take the list afresh each time.
     while (!Application->AllForms().empty())
       Application->AllForms().back()->Free();
-    delete wizard_;
     StepForms() = TStepForms();
   }
 
@@ -224,7 +223,8 @@ TEST_F(MainFormSteps, RestartQuestionReplacesTheReadme) {
   ASSERT_EQ(form->CurStep, 3);
   EXPECT_FALSE(wizard_->readmeOffered);
   EXPECT_TRUE(state.ReadmeFile.empty());
-  EXPECT_NE(win::AnsiToUtf8(wizard_->restartText).find("[name]"), std::string::npos);
+  EXPECT_EQ(win::AnsiToUtf8(wizard_->restartText),
+            "要完成“Demo”的安装，安装程序必须重新启动您的计算机。您是否愿意现在立即重新启动？");
   EXPECT_EQ(wizard_->lastPages, 6);
   form->Perform(WM_STARTNEXTSTEP);
   EXPECT_TRUE(state.RestartChosen);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 #include "setup/struct.h"
@@ -11,8 +12,9 @@
 namespace mksetup {
 
 struct TEntryContext {
-  std::string BaseDir;        // relative "source" paths start here
-  win::FILETIME DefaultTime;  // time stamp of files made from inline text or bytes
+  std::string BaseDir;                        // relative "source" paths start here
+  win::FILETIME DefaultTime;                  // time stamp of files made from inline text or bytes
+  std::vector<std::string>* Notes = nullptr;  // what was assumed (a text file read as GBK)
 };
 
 // The version range entries and the header get when they name none: Windows 95 and

@@ -134,33 +134,19 @@ std::optional<TFault> Utf16ToUtf8(const std::string& bytes, bool bigEndian, std:
   };
   nul = false;
   for (size_t i = 2; i < bytes.size();) {
-    TFault fault{i, 2, false, 1};
-    unsigned long cp = 0;
-    size_t size = 2;
-    if (i + 2 > bytes.size()) {
-      fault.Length = bytes.size() - i;
-      fault.CutOff = true;
-    } else if ((cp = unit(i)) >= 0xD800 && cp <= 0xDBFF) {
-      size = 4;
-      if (i + 4 > bytes.size()) {
-        fault.Length = bytes.size() - i;
-        fault.CutOff = true;
-      } else if (unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-        fault.Length = 0;
-      } else {
-        fault.Length = 4;
-      }
-    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-      fault.Length = 2;
-    } else {
-      fault.Length = cp == 0 ? 2 : 0;
+    const size_t left = bytes.size() - i;
+    unsigned long cp = left >= 2 ? unit(i) : 0;
+    const size_t size = cp >= 0xD800 && cp <= 0xDBFF ? 4 : 2;  // a high surrogate takes a low one
+    bool good = false;
+    if (left >= size && size == 4) {
+      const unsigned long low = unit(i + 2);
+      good = low >= 0xDC00 && low <= 0xDFFF;
+      if (good) cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    } else if (left >= size) {
+      good = !(cp >= 0xDC00 && cp <= 0xDFFF) && cp != 0;
       nul = cp == 0;
     }
-    if (fault.Length != 0) {
-      fault.Line = LineAt(utf8, utf8.size());
-      return fault;
-    }
+    if (!good) return TFault{i, left < size ? left : size, left < size, LineAt(utf8, utf8.size())};
     AppendUtf8(utf8, cp);
     i += size;
   }

@@ -21,6 +21,24 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
+  // Converts the whole input; false at the first unconvertible sequence, with its offset.
+  bool ConvertExact(const std::string& input, std::string& out, size_t& badOffset) {
+    out.assign(input.size() * 4 + 16, '\0');
+    char* inPtr = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    // Every character of the input takes at most four bytes of output, so E2BIG cannot
+    // happen; anything else stops the conversion.
+    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+      badOffset = inPtr - input.data();
+      return false;
+    }
+    out.resize(outPtr - out.data());
+    return true;
+  }
+
   // Converts the whole input; an unconvertible sequence of the input becomes `replacement`
   // and is skipped by `skipLength(bytes, left)` bytes.
   template <typename SkipFn>
@@ -71,7 +89,8 @@ size_t SkipAnsi(const unsigned char* p, size_t left) {
 
 size_t SkipUtf8(const unsigned char* p, size_t left) {
   size_t n = 1;
-  while (n < left && (p[n] & 0xC0) == 0x80) ++n;
+  while (n < left && (p[n] & 0xC0) == 0x80)
+    ++n;
   return n;
 }
 
@@ -135,6 +154,12 @@ std::string Utf16ToAnsi(const std::u16string& utf16) {
   return Utf16ToAnsiConverter().Convert(bytes.data(), bytes.size(), "?", SkipUtf16);
 }
 
-bool IsLosslessAnsi(const std::string& utf8) { return AnsiToUtf8(Utf8ToAnsi(utf8)) == utf8; }
+bool AnsiToUtf8Exact(const std::string& ansi, std::string& utf8, std::size_t& badOffset) {
+  return AnsiToUtf8Converter().ConvertExact(ansi, utf8, badOffset);
+}
+
+bool IsLosslessAnsi(const std::string& utf8) {
+  return AnsiToUtf8(Utf8ToAnsi(utf8)) == utf8;
+}
 
 }  // namespace win

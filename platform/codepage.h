@@ -25,6 +25,11 @@ std::array<std::string, N> Utf8TableToAnsi(const std::array<const char*, N>& tex
   return converted;
 }
 
+// Converts code page 936 bytes to UTF-8 without replacing anything. Returns false when a
+// byte sequence has no character in the code page (or the text ends inside one), with
+// badOffset set to where that sequence starts and utf8 left unspecified.
+bool AnsiToUtf8Exact(const std::string& ansi, std::string& utf8, std::size_t& badOffset);
+
 // True when every byte sequence of the text maps into code page 936 and back unchanged.
 bool IsLosslessAnsi(const std::string& utf8);
 

@@ -11,6 +11,7 @@
 #include "programs/mksetup/entries.h"
 #include "programs/mksetup/jsonvalues.h"
 #include "programs/mksetup/slices.h"
+#include "programs/mksetup/textfile.h"
 
 namespace mksetup {
 
@@ -48,35 +49,31 @@ std::string HostPath(const std::string& baseDir, const std::string& path) {
 
 }  // namespace
 
-std::string ReadTextSource(const TNode& node, const std::string& baseDir) {
+std::string ReadTextSource(const TNode& node, const TEntryContext& context) {
   if (node.Value().is_string()) return ReadText(node);
   node.ExpectObject({"file", "encoding"});
   if (!node.Has("file")) node.Fail("expected a string or an object with \"file\"");
   TNode file = node["file"];
   if (!file.Value().is_string()) file.Fail("expected a path");
-  std::string bytes;
+  TTextEncoding encoding = TTextEncoding::Detect;
+  if (node.Has("encoding")) {
+    TNode enc = node["encoding"];
+    if (!enc.Value().is_string() || !EncodingNamed(enc.Value().get<std::string>(), encoding))
+      enc.Fail("expected \"utf-8\" or \"gbk\"");
+  }
+  const std::string path = HostPath(context.BaseDir, file.Value().get<std::string>());
   try {
-    bytes = ReadHostFile(HostPath(baseDir, file.Value().get<std::string>()));
+    TTextFile text = DecodeTextFile(ReadHostFile(path), encoding, path);
+    if (text.Assumed && context.Notes)
+      context.Notes->push_back(file.Pointer() + ": \"" + ValidUtf8(path) + "\" was read as " +
+                               EncodingText(text.ReadAs) + ": " + text.WhyNotUtf8 +
+                               " is not UTF-8");
+    return text.Text;
   } catch (const EDescriptionError&) {
     throw;
   } catch (const Exception& e) {
     file.Fail(e.Message());
   }
-  std::string encoding = "utf-8";
-  if (node.Has("encoding")) {
-    TNode enc = node["encoding"];
-    if (!enc.Value().is_string()) enc.Fail("expected \"utf-8\" or \"cp936\"");
-    encoding = enc.Value().get<std::string>();
-    if (encoding != "utf-8" && encoding != "cp936") enc.Fail("expected \"utf-8\" or \"cp936\"");
-  }
-  if (encoding == "cp936") return bytes;
-  // A UTF-8 text file is written with Windows line ends, as the setup's controls expect.
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
-    text += bytes[i];
-  }
-  return Utf8ToCodePage(text, file);
 }
 
 namespace {
@@ -159,15 +156,15 @@ TDescription ParseDescription(const std::string& jsonText, const std::string& ba
                     "files", "icons", "ini", "registry", "installDelete", "uninstallDelete", "run",
                     "uninstallRun"});
   TDescription desc;
-  TEntryContext context{baseDir, defaultTime};
+  TEntryContext context{baseDir, defaultTime, &desc.Notes};
   if (!top.Has("header")) top.Fail("the description needs a \"header\"");
   ReadHeader(top["header"], desc.Package.Data.Header);
   if (top.Has("LicenseText"))
-    desc.Package.Data.LicenseText = ReadTextSource(top["LicenseText"], baseDir);
+    desc.Package.Data.LicenseText = ReadTextSource(top["LicenseText"], context);
   if (top.Has("InfoBeforeText"))
-    desc.Package.Data.InfoBeforeText = ReadTextSource(top["InfoBeforeText"], baseDir);
+    desc.Package.Data.InfoBeforeText = ReadTextSource(top["InfoBeforeText"], context);
   if (top.Has("InfoAfterText"))
-    desc.Package.Data.InfoAfterText = ReadTextSource(top["InfoAfterText"], baseDir);
+    desc.Package.Data.InfoAfterText = ReadTextSource(top["InfoAfterText"], context);
   if (top.Has("output")) ReadOutput(top["output"], baseDir, desc.Output);
   ReadEntries(top, context, desc.Package);
   return desc;
@@ -179,7 +176,10 @@ TDescription ReadDescription(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) baseDir = slash == 0 ? "/" : path.substr(0, slash);
   try {
-    return ParseDescription(text, baseDir, HostFileTime(path));
+    TDescription desc = ParseDescription(text, baseDir, HostFileTime(path));
+    for (std::string& note : desc.Notes)
+      note = path + ": " + note;
+    return desc;
   } catch (const EDescriptionError& e) {
     throw EDescriptionError(path, e.Pointer, e.Detail);
   }

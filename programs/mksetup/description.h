@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
+#include "programs/mksetup/entries.h"
 #include "programs/mksetup/package.h"
 
 namespace mksetup {
@@ -26,6 +28,10 @@ struct TOutputOptions {
 struct TDescription {
   TPackage Package;
   TOutputOptions Output;
+  // What the reader assumed, for the user to check: "/LicenseText/file: "lic.txt" was read
+  // as GBK (code page 936): 0xD0 0xED at byte 0 (line 1) is not UTF-8". ReadDescription puts
+  // the description's path in front.
+  std::vector<std::string> Notes;
 };
 
 // Parses the description text. Relative paths are taken from baseDir; entries made from
@@ -36,10 +42,10 @@ TDescription ParseDescription(const std::string& jsonText, const std::string& ba
 // Reads and parses a description file; the error messages begin with the file's path.
 TDescription ReadDescription(const std::string& path);
 
-// A text: inline UTF-8, or {"file": PATH, "encoding": "utf-8" | "cp936"} (a UTF-8 file gets
-// CR LF line ends). Converted to code page 936.
-class TNode;
-std::string ReadTextSource(const TNode& node, const std::string& baseDir);
+// A text: inline UTF-8, or {"file": PATH, "encoding": "utf-8" | "gbk"} (relative to
+// context.BaseDir), read as textfile.h says: code page 936 with CR LF line ends. A note on an
+// assumed encoding goes to context.Notes.
+std::string ReadTextSource(const TNode& node, const TEntryContext& context);
 
 // The host file's bytes; raises Exception naming the file when it cannot be read.
 std::string ReadHostFile(const std::string& path);

@@ -29,7 +29,7 @@ std::string FileContents(const TNode& n, const TEntryContext& context, win::FILE
   int sources = n.Has("source") + n.Has("text") + n.Has("bytes");
   if (sources != 1) n.Fail("a file needs exactly one of \"source\", \"text\" and \"bytes\"");
   time = context.DefaultTime;
-  if (n.Has("text")) return ReadTextSource(n["text"], context.BaseDir);
+  if (n.Has("text")) return ReadTextSource(n["text"], context);
   if (n.Has("bytes")) return ReadBytes(n["bytes"]);
   TNode source = n["source"];
   if (!source.Value().is_string() || source.Value().get<std::string>().empty())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 #include "programs/mksetup/jsonvalues.h"
@@ -12,8 +13,9 @@
 namespace mksetup {
 
 struct TEntryContext {
-  std::string BaseDir;        // relative "source" paths start here
-  win::FILETIME DefaultTime;  // time stamp of files made from inline text or bytes
+  std::string BaseDir;                        // relative "source" paths start here
+  win::FILETIME DefaultTime;                  // time stamp of files made from inline text or bytes
+  std::vector<std::string>* Notes = nullptr;  // what was assumed (a text file read as GBK)
 };
 
 void ReadHeader(const TNode& node, TSetupDataHeader& header);

@@ -1,7 +1,7 @@
 // The description's values with their JSON pointers, and texts in code page 936.
 #include "programs/mksetup/jsonvalues.h"
 
-#include "platform/codepage.h"
+#include "programs/mksetup/textfile.h"
 
 namespace mksetup {
 
@@ -56,29 +56,11 @@ TNode TNode::operator[](const char* key) const {
 }
 
 std::string Utf8ToCodePage(const std::string& utf8, const TNode& place) {
-  if (!win::IsLosslessAnsi(utf8)) {
-    // Name the first character that has no code page 936 form.
-    size_t i = 0;
-    while (i < utf8.size()) {
-      size_t n = 1;
-      while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
-        ++n;
-      if (!win::IsLosslessAnsi(utf8.substr(i, n))) {
-        size_t line = 1, column = 1;
-        for (size_t j = 0; j < i; ++j) {
-          if (utf8[j] == '\n')
-            ++line, column = 1;
-          else if ((static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80)
-            ++column;
-        }
-        place.Fail("the character \"" + utf8.substr(i, n) + "\" (line " + std::to_string(line) +
-                   ", column " + std::to_string(column) + ") cannot be written in code page 936");
-      }
-      i += n;
-    }
-    place.Fail("the text cannot be written in code page 936");
+  try {
+    return Utf8TextToCodePage(utf8);
+  } catch (const Exception& e) {
+    place.Fail(e.Message());
   }
-  return win::Utf8ToAnsi(utf8);
 }
 
 std::string ReadText(const TNode& node) {

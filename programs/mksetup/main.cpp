@@ -13,6 +13,7 @@
 #include "programs/mksetup/jsonvalues.h"
 #include "programs/mksetup/output.h"
 #include "programs/mksetup/slices.h"
+#include "programs/mksetup/textfile.h"
 
 using namespace mksetup;
 
@@ -114,6 +115,8 @@ int Build(const std::vector<std::string>& args) {
   const std::string& outDir = paths[1];
 
   TDescription desc = ReadDescription(paths[0]);
+  for (const std::string& note : desc.Notes)
+    std::cout << "mksetup: " << ValidUtf8(note) << "\n";
   TOutputOptions& o = desc.Output;
   o.Dist = o.Dist || dist;
   if (stored) o.Build.Mode = TBlockMode::Stored;
@@ -167,7 +170,8 @@ int main(int argc, char** argv) {
     if (args[0] == "--dump") return Dump({args.begin() + 1, args.end()});
     return Build(args);
   } catch (const std::exception& e) {
-    std::cerr << "mksetup: " << e.what() << "\n";
+    // Quoted names or bytes may be anything; what is printed is always UTF-8.
+    std::cerr << "mksetup: " << ValidUtf8(e.what()) << "\n";
     return 1;
   }
 }

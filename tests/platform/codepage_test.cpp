@@ -30,4 +30,30 @@ TEST(CodePage, KnownTextsAndReplacement) {
   EXPECT_FALSE(win::IsLosslessAnsi("😀"));
 }
 
+// The exact conversion replaces nothing: it stops at the first sequence with no character.
+TEST(CodePage, ExactConversionFindsTheFirstBadSequence) {
+  struct {
+    std::string ansi;
+    bool ok;
+    std::string utf8;  // when ok
+    std::size_t bad;   // when not
+  } const cases[] = {
+      {"", true, "", 0},
+      {"a\xB0\xB2\r\n\xD4S", true, "a安\r\n許", 0},  // GBK beyond GB2312 too
+      {"ab\xFF", false, "", 2},                      // no lead byte
+      {"\xB0\xB2\xD7\xFA", false, "", 2},            // unassigned position
+      {"\xB0\xB2\xAA\xA1", false, "", 2},            // user-defined area
+      {"x\xB0", false, "", 1},                       // cut off at the end
+  };
+  for (const auto& c : cases) {
+    std::string utf8 = "junk";
+    std::size_t bad = 99;
+    EXPECT_EQ(win::AnsiToUtf8Exact(c.ansi, utf8, bad), c.ok) << c.ansi;
+    if (c.ok)
+      EXPECT_EQ(utf8, c.utf8);
+    else
+      EXPECT_EQ(bad, c.bad) << c.ansi;
+  }
+}
+
 }  // namespace

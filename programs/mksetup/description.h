@@ -42,14 +42,4 @@ TDescription ParseDescription(const std::string& jsonText, const std::string& ba
 // Reads and parses a description file; the error messages begin with the file's path.
 TDescription ReadDescription(const std::string& path);
 
-// A text: inline UTF-8, or {"file": PATH, "encoding": "utf-8" | "gbk"} (relative to
-// context.BaseDir), read as textfile.h says: code page 936 with CR LF line ends. A note on an
-// assumed encoding goes to context.Notes.
-std::string ReadTextSource(const TNode& node, const TEntryContext& context);
-
-// The host file's bytes; raises Exception naming the file when it cannot be read.
-std::string ReadHostFile(const std::string& path);
-// The host file's modification time as a local-time FILETIME.
-win::FILETIME HostFileTime(const std::string& path);
-
 }  // namespace mksetup

@@ -1,7 +1,7 @@
 // Reads the header and the entry lists of a JSON package description into records.
 #include "programs/mksetup/entries.h"
 
-#include "programs/mksetup/description.h"
+#include "programs/mksetup/sources.h"
 
 namespace mksetup {
 

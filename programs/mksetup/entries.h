@@ -5,18 +5,13 @@
 #include <vector>
 
 #include "platform/wintypes.h"
+#include "programs/mksetup/fieldjson.h"
 #include "programs/mksetup/jsonvalues.h"
 #include "programs/mksetup/package.h"
+#include "programs/mksetup/sources.h"
 #include "setup/struct.h"
-#include "programs/mksetup/fieldjson.h"
 
 namespace mksetup {
-
-struct TEntryContext {
-  std::string BaseDir;                        // relative "source" paths start here
-  win::FILETIME DefaultTime;                  // time stamp of files made from inline text or bytes
-  std::vector<std::string>* Notes = nullptr;  // what was assumed (a text file read as GBK)
-};
 
 void ReadHeader(const TNode& node, TSetupDataHeader& header);
 

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/exitwindows.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/moveex.h"
-#include "platform/restart.h"
+#include "platform/process_api.h"
+#include "platform/security.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "common/platformfunc.h"
 #include "forms/automation.h"
 #include "platform/codepage.h"
+#include "platform/exitwindows.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
-#include "platform/restart.h"
 #include "setup/discovery.h"
 #include "support/machine_fixture.h"
 

@@ -1,6 +1,6 @@
 // COM basics of the emulated platform: HRESULT codes, GUIDs, IUnknown, a reference-owning
-// smart pointer, and CoInitialize / CoUninitialize / CoCreateInstance for the in-process
-// classes the emulation provides (the shell link object).
+// smart pointer, and CoInitialize / CoUninitialize / CoCreateInstance over a table of the
+// in-process classes the emulation provides (the shell link object registers itself there).
 #pragma once
 
 #include <cstddef>
@@ -125,7 +125,15 @@ void CoTaskMemFree(void* p);
 HRESULT CoInitialize(void* reserved = nullptr);
 void CoUninitialize();
 
-// Creates an object of a class the emulation provides and returns the interface riid of it.
+// Makes a new object of one class and returns its interface riid, as the class factory's
+// CreateInstance does.
+using InprocClassCreator = HRESULT (*)(REFIID riid, void** ppv);
+
+// Adds an in-process class to the table CoCreateInstance looks in (a class id registered
+// again gets the new creator). The areas above COM register their classes here.
+void RegisterInprocClass(REFCLSID clsid, InprocClassCreator create);
+
+// Creates an object of a registered class and returns the interface riid of it.
 // Fails with CO_E_NOTINITIALIZED before CoInitialize, CLASS_E_NOAGGREGATION for an outer
 // object, REGDB_E_CLASSNOTREG for an unknown class or context, E_NOINTERFACE when the object
 // lacks riid, E_POINTER for a null out pointer (which is set to null on every failure).

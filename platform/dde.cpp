@@ -2,21 +2,20 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/ddeserver.h"
 #include "platform/names.h"
-#include "platform/progman.h"
 
 namespace win {
 
 namespace {
 
 constexpr std::size_t kMaxStringHandleText = 255;
-const char kProgmanName[] = "PROGMAN";
 
 struct Instance {
   PFNCALLBACK callback = nullptr;
@@ -32,7 +31,8 @@ struct StringEntry {
 
 struct Conversation {
   DWORD inst;
-  ProgmanConversation progman;
+  std::shared_ptr<const DdeServer> server;
+  std::unique_ptr<DdeServerConversation> served;
 };
 
 struct DataEntry {
@@ -49,6 +49,7 @@ struct Table {
   std::map<std::uintptr_t, StringEntry> strings;
   std::map<std::uintptr_t, Conversation> conversations;
   std::map<std::uintptr_t, DataEntry> data;
+  std::vector<std::shared_ptr<const DdeServer>> servers;  // the services of the machine
 
   std::uintptr_t NewId() { return next++; }
   Instance* Find(DWORD inst) {
@@ -88,12 +89,15 @@ const std::string* StringOf(Table& t, DWORD inst, HSZ hsz) {
   return it == t.strings.end() || it->second.inst != inst ? nullptr : &it->second.text;
 }
 
-// How long Program Manager takes to answer (the profile's "ddeDelayMs").
-long ServiceDelayMs() {
-  if (!HasCurrentMachine()) return 0;
-  const auto& profile = CurrentMachine().Profile();
-  auto it = profile.find("ddeDelayMs");
-  return it != profile.end() && it->is_number_integer() ? it->get<long>() : 0;
+// The running service that answers the names; a null name stands for any.
+std::shared_ptr<const DdeServer> FindServer(Table& t, const std::string* service,
+                                            const std::string* topic) {
+  for (const auto& server : t.servers) {
+    if ((!service || NamesEqual(*service, server->service)) &&
+        (!topic || NamesEqual(*topic, server->topic)) && server->running())
+      return server;
+  }
+  return nullptr;
 }
 
 // TRUE when ok; otherwise the error goes to the instances and the result is FALSE.
@@ -187,15 +191,13 @@ HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, PCONVCONTEXT pCC) {
     instance->lastError = DMLERR_INVALIDPARAMETER;
     return nullptr;
   }
-  // Program Manager is the one service of the machine; a 0 handle stands for any name.
-  const bool progman = (!service || NamesEqual(*service, kProgmanName)) &&
-                       (!topic || NamesEqual(*topic, kProgmanName));
-  if (!progman || !HasCurrentMachine() || !CurrentMachine().ProgramManagerRuns()) {
+  std::shared_ptr<const DdeServer> server = FindServer(t, service, topic);
+  if (!server) {
     instance->lastError = DMLERR_NO_CONV_ESTABLISHED;
     return nullptr;
   }
   const std::uintptr_t id = t.NewId();
-  t.conversations[id] = Conversation{idInst, ProgmanConversation()};
+  t.conversations[id] = Conversation{idInst, server, server->connect()};
   return ToHandle<HCONV>(id);
 }
 
@@ -228,14 +230,14 @@ HDDEDATA DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszIt
     if (!name) return Fail(instance, DMLERR_INVALIDPARAMETER);
     item = *name;
   } else if (wType == XTYP_POKE || wType == XTYP_ADVSTART || wType == XTYP_ADVSTOP) {
-    return Fail(instance, DMLERR_NOTPROCESSED);  // Program Manager takes no data and no links
+    return Fail(instance, DMLERR_NOTPROCESSED);  // the machine's services take no data, no links
   } else {
     return Fail(instance, DMLERR_INVALIDPARAMETER);
   }
 
   // A service slower than the time-out cannot have answered in time. The emulation knows
   // that at once and does not sit out the time-out; an answer in time takes the service's time.
-  const long delay = ServiceDelayMs();
+  const long delay = conv->second.server->answerDelayMs();
   if (delay > 0 && static_cast<unsigned long>(delay) > dwTimeout)
     return Fail(instance, wType == XTYP_EXECUTE ? DMLERR_EXECACKTIMEOUT : DMLERR_DATAACKTIMEOUT);
   if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
@@ -245,7 +247,7 @@ HDDEDATA DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszIt
     const std::string command(text, std::char_traits<char>::find(text, cbData, '\0')
                                         ? std::char_traits<char>::length(text)
                                         : cbData);
-    const UINT result = ProgmanExecute(conv->second.progman, command);
+    const UINT result = conv->second.served->Execute(command);
     instance.lastError = result;
     if (result != DMLERR_NO_ERROR) return nullptr;
     if (pdwResult) *pdwResult = DDE_FACK;
@@ -253,12 +255,26 @@ HDDEDATA DdeClientTransaction(LPBYTE pData, DWORD cbData, HCONV hConv, HSZ hszIt
   }
 
   std::string reply;
-  if (wFmt != CF_TEXT || !ProgmanRequest(item, reply)) return Fail(instance, DMLERR_NOTPROCESSED);
+  if (wFmt != CF_TEXT || !conv->second.served->Request(item, reply))
+    return Fail(instance, DMLERR_NOTPROCESSED);
   const std::uintptr_t id = t.NewId();
   DataEntry& entry = t.data[id] = DataEntry{inst, std::vector<BYTE>(reply.begin(), reply.end())};
   entry.bytes.push_back(0);
   instance.lastError = DMLERR_NO_ERROR;
   return ToHandle<HDDEDATA>(id);
+}
+
+void RegisterDdeServer(DdeServer server) {
+  Table& t = Dde();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto shared = std::make_shared<const DdeServer>(std::move(server));
+  for (auto& entry : t.servers) {
+    if (NamesEqual(entry->service, shared->service)) {
+      entry = shared;
+      return;
+    }
+  }
+  t.servers.push_back(shared);
 }
 
 LPBYTE DdeAccessData(HDDEDATA hData, DWORD* pcbDataSize) {

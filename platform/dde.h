@@ -101,10 +101,11 @@ HSZ DdeCreateStringHandleA(DWORD idInst, const char* psz, int iCodePage);
 // Drops one count of the handle; the handle goes with its last count.
 BOOL DdeFreeStringHandle(DWORD idInst, HSZ hsz);
 
-// Opens a conversation with the service and topic ("PROGMAN" both; a 0 handle matches any).
-// Returns 0 with DMLERR_NO_CONV_ESTABLISHED when no such service answers (also when the
-// machine's profile says Program Manager is not running), DMLERR_INVALIDPARAMETER for a
-// handle that is not the instance's or a context whose cb is wrong.
+// Opens a conversation with a service of the machine (those of ddeserver.h; Program
+// Manager's service and topic are both "PROGMAN"; a 0 handle matches any name). Returns 0
+// with DMLERR_NO_CONV_ESTABLISHED when no such service runs (Program Manager does not when
+// the machine's profile says so), DMLERR_INVALIDPARAMETER for a handle that is not the
+// instance's or a context whose cb is wrong.
 HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, PCONVCONTEXT pCC);
 BOOL DdeDisconnect(HCONV hConv);
 

@@ -8,6 +8,9 @@
 
 namespace win {
 
+// The pseudo handle that stands for the current process (GetCurrentProcess); never in the table.
+constexpr HANDLE kCurrentProcessHandle = static_cast<HANDLE>(-1);
+
 class KernelObject {
  public:
   virtual ~KernelObject() = default;

@@ -69,11 +69,6 @@ void WriteProfile(const std::string& dir, const nlohmann::json& profile) {
 
 }  // namespace
 
-const std::vector<std::string>& ProfileNames() {
-  static const std::vector<std::string> names = {"win95", "win98", "nt351", "nt4", "win2000"};
-  return names;
-}
-
 Drive ParseDriveOption(const std::string& option) {
   auto bad = [&](const std::string& why) {
     return std::runtime_error("--drive " + option + ": " + why +

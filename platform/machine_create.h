@@ -5,24 +5,11 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/machine.h"
+#include "platform/machine_layout.h"
 
 namespace win {
-
-struct MachineOptions {
-  std::string profile = "nt4";  // win95, win98, nt351, nt4, win2000
-  bool admin = true;
-  std::string user;           // default: Administrator (User without admin rights)
-  bool english = false;       // English shell folder names instead of Chinese ones
-  std::vector<Drive> drives;  // added to (or replacing) the profile's A: and C:
-  std::vector<Share> shares;
-};
-
-// The names of the profiles, default first... in the order of the Windows versions.
-const std::vector<std::string>& ProfileNames();
-constexpr const char* kDefaultProfile = "nt4";
 
 // Parses "X:TYPE:HOSTDIR[:LABEL]" (TYPE removable, fixed, cdrom, network, ramdisk; for a
 // network drive HOSTDIR is the share's UNC name \\SERVER\SHARE). A relative host folder is

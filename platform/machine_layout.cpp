@@ -48,6 +48,11 @@ void AddFolders(MachineLayout& l, const ShellFolderSet& s) {
 
 }  // namespace
 
+const std::vector<std::string>& ProfileNames() {
+  static const std::vector<std::string> names = {"win95", "win98", "nt351", "nt4", "win2000"};
+  return names;
+}
+
 MachineLayout MakeLayout(const MachineOptions& options) {
   const VersionFacts* v = nullptr;
   for (const auto& candidate : kVersions)

@@ -1,14 +1,27 @@
-// The folders, version facts and environment each Windows version has (the machine
-// profiles), as Windows paths in UTF-8.
+// The machine profiles: the folders, version facts and environment each Windows version has,
+// as Windows paths in UTF-8, and the options a new machine is made with.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/machine_create.h"
+#include "platform/drives.h"
 
 namespace win {
+
+struct MachineOptions {
+  std::string profile = "nt4";  // win95, win98, nt351, nt4, win2000
+  bool admin = true;
+  std::string user;           // default: Administrator (User without admin rights)
+  bool english = false;       // English shell folder names instead of Chinese ones
+  std::vector<Drive> drives;  // added to (or replacing) the profile's A: and C:
+  std::vector<Share> shares;
+};
+
+// The names of the profiles, default first... in the order of the Windows versions.
+const std::vector<std::string>& ProfileNames();
+constexpr const char* kDefaultProfile = "nt4";
 
 // The shell folders in the order desktop, Start menu, programs, startup, Send To, fonts;
 // empty texts where the version has none.

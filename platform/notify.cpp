@@ -1,18 +1,13 @@
-// Broadcast messages and shell change notifications, written to the machine's event logs.
+// Shell change notifications, written to the machine's event log.
 #include "platform/notify.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/codepage.h"
-#include "platform/lasterror.h"
 #include "platform/machine.h"
+#include "platform/statefile.h"
 
 namespace win {
 
@@ -22,27 +17,6 @@ std::string Hex(std::uintmax_t value, int digits = 1) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%0*jX", digits, value);
   return text;
-}
-
-const char* MessageName(UINT message) {
-  switch (message) {
-    case WM_SYSCOLORCHANGE:
-      return "WM_SYSCOLORCHANGE";
-    case WM_SETTINGCHANGE:
-      return "WM_SETTINGCHANGE";
-    case WM_DEVMODECHANGE:
-      return "WM_DEVMODECHANGE";
-    case WM_FONTCHANGE:
-      return "WM_FONTCHANGE";
-    case WM_TIMECHANGE:
-      return "WM_TIMECHANGE";
-    case WM_DISPLAYCHANGE:
-      return "WM_DISPLAYCHANGE";
-    case WM_PALETTECHANGED:
-      return "WM_PALETTECHANGED";
-    default:
-      return nullptr;
-  }
 }
 
 constexpr std::pair<LONG, const char*> kEventNames[] = {
@@ -118,44 +92,8 @@ std::string ItemText(UINT kind, const void* item) {
 
 }  // namespace
 
-std::string MessageLogPath() {
-  return CurrentMachine().StateDir() + "/messages.log";
-}
-
 std::string ShellLogPath() {
   return CurrentMachine().StateDir() + "/shell.log";
-}
-
-bool AppendEventLog(const std::string& name, const std::string& line) {
-  const std::string dir = CurrentMachine().StateDir();
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  const int fd =
-      ::open((dir + "/" + name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const std::string text = line + "\n";
-  const ssize_t written = ::write(fd, text.data(), text.size());
-  const bool closed = ::close(fd) == 0;
-  return written == static_cast<ssize_t>(text.size()) && closed;
-}
-
-BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window != HWND_BROADCAST) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  const char* name = MessageName(message);
-  std::string line = "HWND_BROADCAST " + std::string(name ? name : "") + (name ? " (" : "(") +
-                     Hex(message, 4) + ") wParam=" + Hex(wParam) +
-                     " lParam=" + Hex(static_cast<std::uintptr_t>(lParam));
-  // WM_SETTINGCHANGE carries the name of the changed section (or policy) in lParam.
-  if (message == WM_SETTINGCHANGE && lParam != 0)
-    line += " \"" + AnsiToUtf8(reinterpret_cast<const char*>(lParam)) + "\"";
-  if (!AppendEventLog("messages.log", line)) {
-    SetLastError(ERROR_WRITE_FAULT);
-    return FALSE;
-  }
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
 }
 
 void SHChangeNotify(LONG eventId, UINT flags, const void* item1, const void* item2) {

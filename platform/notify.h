@@ -1,38 +1,12 @@
-// Notifications that leave the process: SendNotifyMessageA broadcasts (recorded in
-// state/messages.log) and SHChangeNotify (recorded in state/shell.log). Event logs are
-// appended one line per event (UTF-8), safe with several processes; winsim log shows them
-// and the snapshot leaves them out.
+// Shell change notifications (SHChangeNotify), recorded one line per event (UTF-8) in the
+// event log state/shell.log, which winsim log shows and the snapshot leaves out.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/wintypes.h"
 
 namespace win {
-
-using HWND = std::uintptr_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-
-constexpr HWND HWND_BROADCAST = 0xFFFF;
-
-constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
-constexpr UINT WM_WININICHANGE = 0x001A;
-constexpr UINT WM_SETTINGCHANGE = 0x001A;
-constexpr UINT WM_DEVMODECHANGE = 0x001B;
-constexpr UINT WM_FONTCHANGE = 0x001D;
-constexpr UINT WM_TIMECHANGE = 0x001E;
-constexpr UINT WM_DISPLAYCHANGE = 0x007E;
-constexpr UINT WM_PALETTECHANGED = 0x0311;
-
-// Sends a message without waiting for it to be handled. Only a broadcast to all top-level
-// windows (HWND_BROADCAST) reaches anything here: it is recorded as one line of
-// state/messages.log, "HWND_BROADCAST WM_FONTCHANGE (0x001D) wParam=0x0 lParam=0x0" (the
-// message's name when known, else its number only; for WM_SETTINGCHANGE a non-null lParam is
-// the quoted section name it points to). Any other window handle fails with
-// ERROR_INVALID_WINDOW_HANDLE; a log that cannot be written with ERROR_WRITE_FAULT.
-BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shell change events (SHCNE_) and the kind of their items (SHCNF_).
 constexpr LONG SHCNE_RENAMEITEM = 0x00000001;
@@ -74,13 +48,7 @@ constexpr UINT SHCNF_FLUSHNOWAIT = 0x2000;
 // For example: SHCNE_UPDATEDIR SHCNF_PATHA|SHCNF_FLUSH "C:\Program Files\App".
 void SHChangeNotify(LONG eventId, UINT flags, const void* item1, const void* item2);
 
-// The host paths of the two logs.
-std::string MessageLogPath();
+// The host path of the log of shell changes.
 std::string ShellLogPath();
-
-// Appends one line (a newline is added) to the event log state/<name> of the current machine
-// with a single write, so that lines of several processes never mix. False when the log
-// cannot be written. For other units of platform/ that record events.
-bool AppendEventLog(const std::string& name, const std::string& line);
 
 }  // namespace win

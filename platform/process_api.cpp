@@ -251,6 +251,10 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 
 }  // namespace
 
+HANDLE GetCurrentProcess() {
+  return kCurrentProcessHandle;
+}
+
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> args;
   std::size_t i = 0;

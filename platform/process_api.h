@@ -39,6 +39,9 @@ struct PROCESS_INFORMATION {
   DWORD dwThreadId = 0;
 };
 
+// The pseudo handle of the current process (kCurrentProcessHandle).
+HANDLE GetCurrentProcess();
+
 // Splits a command line as the C run-time of a Windows program does: the program name up to
 // the first blank (or between quotes, taken literally), then arguments separated by blanks
 // outside quotes, with 2n backslashes before a quote giving n and opening or closing quotes

@@ -3,9 +3,12 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/dde.h"
+#include "platform/ddeserver.h"
+#include "platform/machine.h"
 #include "platform/names.h"
 #include "platform/progman_parse.h"
 #include "platform/progman_store.h"
@@ -170,6 +173,31 @@ class Executor {
   bool changed_ = false;
 };
 
+class ProgmanServerConversation : public DdeServerConversation {
+ public:
+  UINT Execute(const std::string& command) override {
+    return ProgmanExecute(conversation_, command);
+  }
+  bool Request(const std::string& item, std::string& reply) override {
+    return ProgmanRequest(item, reply);
+  }
+
+ private:
+  ProgmanConversation conversation_;
+};
+
+bool ProgmanRuns() {
+  return HasCurrentMachine() && CurrentMachine().ProgramManagerRuns();
+}
+
+// How long Program Manager takes to answer (the profile's "ddeDelayMs").
+long ProgmanDelayMs() {
+  if (!HasCurrentMachine()) return 0;
+  const auto& profile = CurrentMachine().Profile();
+  auto it = profile.find("ddeDelayMs");
+  return it != profile.end() && it->is_number_integer() ? it->get<long>() : 0;
+}
+
 std::string ItemLine(const ProgmanItem& item) {
   auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); };
   return "\"" + item.name + "\",\"" + item.command + "\"," + item.directory + "," + item.iconPath +
@@ -215,6 +243,16 @@ bool ProgmanRequest(const std::string& item, std::string& reply) {
   for (const ProgmanItem& i : g->items)
     reply += ItemLine(i);
   return true;
+}
+
+void RegisterProgmanServer() {
+  DdeServer server;
+  server.service = "PROGMAN";
+  server.topic = "PROGMAN";
+  server.running = ProgmanRuns;
+  server.answerDelayMs = ProgmanDelayMs;
+  server.connect = [] { return std::make_unique<ProgmanServerConversation>(); };
+  RegisterDdeServer(std::move(server));
 }
 
 }  // namespace win

@@ -32,4 +32,8 @@ UINT ProgmanExecute(ProgmanConversation& conversation, const std::string& text);
 // Returns false for any other item.
 bool ProgmanRequest(const std::string& item, std::string& reply);
 
+// Makes Program Manager a DDE service of the machine ("PROGMAN", topic "PROGMAN"), running
+// when the current machine's profile says so and answering after its "ddeDelayMs".
+void RegisterProgmanServer();
+
 }  // namespace win

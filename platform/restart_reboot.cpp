@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/exitwindows.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -12,7 +13,6 @@
 #include "platform/moveex.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "platform/restart.h"
 
 namespace win {
 

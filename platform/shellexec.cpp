@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/process_api.h"
 #include "platform/registry.h"
+#include "platform/statefile.h"
 #include "platform/sysinfo.h"
 
 namespace win {

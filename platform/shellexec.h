@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/notify.h"
+#include "platform/messages.h"
 #include "platform/wintypes.h"
 
 namespace win {

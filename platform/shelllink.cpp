@@ -186,4 +186,8 @@ HRESULT CreateShellLinkObject(REFIID riid, void** ppv) {
   return hr;
 }
 
+void RegisterShellLinkClass() {
+  RegisterInprocClass(CLSID_ShellLink, CreateShellLinkObject);
+}
+
 }  // namespace win

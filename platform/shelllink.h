@@ -76,7 +76,10 @@ class IPersistFile : public IUnknown {
   ~IPersistFile() = default;
 };
 
-// Creates a new shell link object and returns its interface riid (used by CoCreateInstance).
+// Creates a new shell link object and returns its interface riid.
 HRESULT CreateShellLinkObject(REFIID riid, void** ppv);
+
+// Puts CLSID_ShellLink in COM's class table, so that CoCreateInstance makes shell links.
+void RegisterShellLinkClass();
 
 }  // namespace win

@@ -1,8 +1,9 @@
-// The state folder's lock and the atomic rewrite of its files.
+// The state folder's lock, the atomic rewrite of its files and its event logs.
 #include "platform/statefile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,18 @@ bool RewriteStateFile(const std::string& path, const std::string& text) {
   }
   std::remove(temporary.c_str());
   return false;
+}
+
+bool AppendEventLog(const std::string& name, const std::string& line) {
+  const std::string dir = CurrentMachine().StateDir();
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  const int fd =
+      ::open((dir + "/" + name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string text = line + "\n";
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  const bool closed = ::close(fd) == 0;
+  return written == static_cast<ssize_t>(text.size()) && closed;
 }
 
 }  // namespace win

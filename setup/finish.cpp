@@ -3,9 +3,11 @@
 
 #include "common/platformfunc.h"
 #include "forms/dialogs/messagebox.h"
+#include "platform/exitwindows.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
-#include "platform/restart.h"
+#include "platform/process_api.h"
+#include "platform/security.h"
 #include "platform/sysinfo.h"
 #include "setup/messages.h"
 #include "support/instfunc.h"

@@ -2,7 +2,7 @@
 // Windows 95 family, WIN.INI [Fonts] otherwise) and the loaded font resource.
 #include "common/regkey.h"
 #include "platform/fonts.h"
-#include "platform/notify.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/sysinfo.h"
 #include "undo/replaycontext.h"

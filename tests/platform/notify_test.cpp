@@ -1,6 +1,7 @@
 // Notifications: broadcasts and shell change events recorded one line each in the event
 // logs, intact with several writers, and left out of the snapshot.
 #include "platform/notify.h"
+#include "platform/messages.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/exitwindows.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/moveex.h"
+#include "platform/process_api.h"
 #include "platform/restart.h"
+#include "platform/security.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "automation/testutil.h"
 #include "common/platformfunc.h"
 #include "platform/codepage.h"
+#include "platform/exitwindows.h"
 #include "platform/fileconst.h"
 #include "platform/files.h"
-#include "platform/restart.h"
 #include "setup/discovery.h"
 #include "testsupport/machine_fixture.h"
 

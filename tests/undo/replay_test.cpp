@@ -14,6 +14,7 @@
 #include "platform/fileconst.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/messages.h"
 #include "platform/notify.h"
 #include "platform/profile.h"
 #include "platform/progman.h"

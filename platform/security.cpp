@@ -1,11 +1,6 @@
-// Token privileges and the restart request of the emulated machine.
-#include "platform/restart.h"
+#include "platform/security.h"
 
 #include <strings.h>
-#include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/handles.h"
 #include "platform/lasterror.h"
@@ -16,7 +11,6 @@ namespace win {
 
 namespace {
 
-constexpr HANDLE kCurrentProcess = static_cast<HANDLE>(-1);
 constexpr DWORD kShutdownLuid = 19;  // the value Windows NT gives SeShutdownPrivilege
 
 BOOL Fail(DWORD code) {
@@ -35,14 +29,10 @@ bool HoldsShutdownPrivilege(const Machine& m) {
 
 }  // namespace
 
-HANDLE GetCurrentProcess() {
-  return kCurrentProcess;
-}
-
 BOOL OpenProcessToken(HANDLE process, DWORD desiredAccess, HANDLE* token) {
   if (!CurrentMachine().IsNT()) return Fail(ERROR_CALL_NOT_IMPLEMENTED);
   if (token == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if (process != kCurrentProcess) return Fail(ERROR_INVALID_HANDLE);
+  if (process != kCurrentProcessHandle) return Fail(ERROR_INVALID_HANDLE);
   auto object = std::make_shared<TokenObject>();
   object->access = desiredAccess;
   *token = AddHandle(object);
@@ -86,36 +76,6 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, const TOKEN_PRIVILEGES
       enabled = (p.Attributes & SE_PRIVILEGE_ENABLED) != 0;
     }
   }
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
-}
-
-std::string RestartRequestPath() {
-  return CurrentMachine().StateDir() + "/restart.json";
-}
-
-bool RestartRequested() {
-  std::error_code ec;
-  return std::filesystem::exists(RestartRequestPath(), ec);
-}
-
-BOOL ExitWindowsEx(UINT flags, DWORD) {
-  Machine& m = CurrentMachine();
-  if (m.IsNT() && (flags & (EWX_REBOOT | EWX_SHUTDOWN | EWX_POWEROFF)) &&
-      !m.Process().shutdownPrivilegeEnabled)
-    return Fail(ERROR_PRIVILEGE_NOT_HELD);
-  nlohmann::json request;
-  request["flags"] = flags;
-  request["action"] = (flags & EWX_REBOOT)     ? "reboot"
-                      : (flags & EWX_POWEROFF) ? "poweroff"
-                      : (flags & EWX_SHUTDOWN) ? "shutdown"
-                                               : "logoff";
-  std::error_code ec;
-  std::filesystem::create_directories(m.StateDir(), ec);
-  std::ofstream out(RestartRequestPath(), std::ios::binary | std::ios::trunc);
-  out << request.dump(2) << "\n";
-  out.close();
-  if (!out) return Fail(ERROR_WRITE_FAULT);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

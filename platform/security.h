@@ -1,9 +1,7 @@
-// Restarting Windows: the process token's shutdown privilege (OpenProcessToken,
-// LookupPrivilegeValueA, AdjustTokenPrivileges) and ExitWindowsEx, which records the restart
-// request in the machine's state (state/restart.json) for winsim reboot to carry out.
+// The process token's privileges as far as restarting Windows needs them: OpenProcessToken,
+// LookupPrivilegeValueA and AdjustTokenPrivileges for the shutdown privilege, which
+// ExitWindowsEx asks for on Windows NT.
 #pragma once
-
-#include <string>
 
 #include "platform/wintypes.h"
 
@@ -14,12 +12,6 @@ constexpr DWORD TOKEN_QUERY = 0x0008;
 constexpr DWORD SE_PRIVILEGE_ENABLED = 0x0002;
 constexpr const char* SE_SHUTDOWN_NAME = "SeShutdownPrivilege";
 constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
-
-constexpr UINT EWX_LOGOFF = 0;
-constexpr UINT EWX_SHUTDOWN = 1;
-constexpr UINT EWX_REBOOT = 2;
-constexpr UINT EWX_FORCE = 4;
-constexpr UINT EWX_POWEROFF = 8;
 
 struct LUID {
   DWORD LowPart = 0;
@@ -35,10 +27,9 @@ struct TOKEN_PRIVILEGES {
   LUID_AND_ATTRIBUTES Privileges[1];
 };
 
-// The pseudo handle of the current process.
-HANDLE GetCurrentProcess();
-
-// The current process's token. Fails with ERROR_CALL_NOT_IMPLEMENTED outside Windows NT.
+// The token of the current process (the pseudo handle kCurrentProcessHandle of handles.h,
+// which GetCurrentProcess returns; ERROR_INVALID_HANDLE otherwise). Fails with
+// ERROR_CALL_NOT_IMPLEMENTED outside Windows NT.
 BOOL OpenProcessToken(HANDLE process, DWORD desiredAccess, HANDLE* token);
 // Knows SeShutdownPrivilege only (ERROR_NO_SUCH_PRIVILEGE otherwise); system must be null.
 BOOL LookupPrivilegeValueA(const char* systemName, const char* name, LUID* luid);
@@ -48,13 +39,5 @@ BOOL LookupPrivilegeValueA(const char* systemName, const char* name, LUID* luid)
 BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, const TOKEN_PRIVILEGES* newState,
                            DWORD bufferLength, TOKEN_PRIVILEGES* previousState,
                            DWORD* returnLength);
-
-// Records the request (EWX_ flags) in state/restart.json. On Windows NT the shutdown
-// privilege must have been enabled first (ERROR_PRIVILEGE_NOT_HELD otherwise).
-BOOL ExitWindowsEx(UINT flags, DWORD reserved);
-
-// The state file of a pending restart request, and whether one is pending.
-std::string RestartRequestPath();
-bool RestartRequested();
 
 }  // namespace win

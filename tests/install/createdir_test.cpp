@@ -4,10 +4,10 @@
 #include "install/createdir.h"
 
 #include "common/fileattr.h"
-#include "support/instfunc.h"
 #include "installtest.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/instfunc.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "automation/driver.h"
+#include "automation/transcript.h"
 #include "common/exception.h"
 #include "common/platformfunc.h"
 #include "common/syspaths.h"
 #include "forms/app/application.h"
-#include "automation/driver.h"
 #include "forms/core/form.h"
-#include "automation/transcript.h"
 #include "install/cancel.h"
 #include "install/installform.h"
 #include "platform/codepage.h"
@@ -59,8 +59,8 @@ class InstallTest : public ::testing::Test {
   void TearDown() override {
     SetCancelCheckHook(nullptr);
     win::ClearFaults();
-    forms::StopAutomation();
-    forms::OpenTranscript("");
+    automation::StopScript();
+    automation::OpenTranscript("");
     // Freeing a form frees the windows it owns: take the list afresh each time.
     while (!forms::Application->AllForms().empty())
       forms::Application->AllForms().back()->Free();
@@ -92,7 +92,7 @@ class InstallTest : public ::testing::Test {
     state.InstallDir = "C:\\App";
     state.GroupName = A("演示");
     transcript_ = machine_->Dir() + "/transcript.jsonl";
-    forms::OpenTranscript(transcript_);
+    automation::OpenTranscript(transcript_);
     Script("");
     auto* background = new forms::TForm(forms::Application);
     background->SetBounds(0, 0, 640, 480);
@@ -101,7 +101,7 @@ class InstallTest : public ::testing::Test {
   }
 
   // Replaces the automation script (answers for the next boxes).
-  void Script(const std::string& text) { forms::StartAutomation(text); }
+  void Script(const std::string& text) { automation::StartScript(text); }
 
   // The progress window, made on first use (its creation reads the package's entries).
   TInstallForm& Form() {

@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/moveex.h"
 #include "platform/process_api.h"
-#include "platform/restart.h"
 #include "platform/security.h"
 #include "testsupport/machine_fixture.h"
 

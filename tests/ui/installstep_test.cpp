@@ -12,21 +12,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "automation/driver.h"
+#include "automation/transcript.h"
 #include "common/fileattr.h"
 #include "common/platformfunc.h"
 #include "forms/app/application.h"
-#include "automation/driver.h"
-#include "automation/transcript.h"
 #include "install/cancel.h"
 #include "install/installform.h"
 #include "platform/codepage.h"
 #include "platform/sysinfo.h"
+#include "programs/mksetup/setupdata.h"
 #include "setup/discovery.h"
 #include "setup/startup.h"
 #include "setup/state.h"
 #include "testsupport/golden.h"
 #include "testsupport/machine_fixture.h"
-#include "programs/mksetup/setupdata.h"
 #include "ui/mainform.h"
 #include "ui/stepforms.h"
 
@@ -168,8 +168,8 @@ class InstallStep : public ::testing::Test {
  protected:
   void SetUp() override { EnsureTestApplication(); }
   void TearDown() override {
-    forms::StopAutomation();
-    forms::OpenTranscript("");
+    automation::StopScript();
+    automation::OpenTranscript("");
     while (!forms::Application->AllForms().empty())
       forms::Application->AllForms().back()->Free();
     forms::Application->SetMainForm(nullptr);
@@ -200,13 +200,10 @@ TEST_F(InstallStep, InstallsThroughTheBackgroundWindowAndUninstallsCleanly) {
   DiscoverDirectories(state);
   const std::string before = WinsimSnapshot(machine_.Dir());
 
-  forms::OpenTranscript(machine_.Dir() + "/transcript.jsonl");
-  forms::StartAutomation("");
-  std::unique_ptr<StandInWizard> wizard;
-  StepForms().CreateWizard = [&](TMainForm&) {
-    wizard = std::make_unique<StandInWizard>();
-    return wizard.get();
-  };
+  automation::OpenTranscript(machine_.Dir() + "/transcript.jsonl");
+  automation::StartScript("");
+  // The background window owns the wizard it is given.
+  StepForms().CreateWizard = [](TMainForm&) { return new StandInWizard(); };
   RegisterInstallStep(StepForms());
   auto* background = new TMainForm(forms::Application);
   forms::Application->SetMainForm(background);
@@ -287,13 +284,10 @@ TEST_F(InstallStep, ClosingTheBackgroundWindowDuringTheInstallationCancelsIt) {
   state.DirEntries.push_back(std::make_unique<TDirItem>());
   state.DirEntries.back()->DirName = "{app}\\Data";
   const std::string before = WinsimSnapshot(machine_.Dir());
-  forms::OpenTranscript(machine_.Dir() + "/transcript.jsonl");
-  forms::StartAutomation("answer yes 退出安装\n");
-  std::unique_ptr<StandInWizard> wizard;
-  StepForms().CreateWizard = [&](TMainForm&) {
-    wizard = std::make_unique<StandInWizard>();
-    return wizard.get();
-  };
+  automation::OpenTranscript(machine_.Dir() + "/transcript.jsonl");
+  automation::StartScript("answer yes 退出安装\n");
+  // The background window owns the wizard it is given.
+  StepForms().CreateWizard = [](TMainForm&) { return new StandInWizard(); };
   RegisterInstallStep(StepForms());
   auto* background = new TMainForm(forms::Application);
   forms::Application->SetMainForm(background);

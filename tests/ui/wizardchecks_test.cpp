@@ -182,7 +182,7 @@ TEST_F(NewShellChecks, TooLittleFreeSpaceAsksWithNoAsDefault) {
   EXPECT_FALSE(ValidateDirectory(edit));  // the default answer: No
   EXPECT_EQ(edit.Text(), "C:\\app");      // written back before the question
 
-  StartAutomation("answer yes 没有足够的磁盘空间\n");
+  automation::StartScript("answer yes 没有足够的磁盘空间\n");
   ASSERT_TRUE(win::CreateDirectoryA("C:\\app", nullptr));
   EXPECT_TRUE(ValidateDirectory(edit));  // Yes goes on to the existing-directory question
 
@@ -228,7 +228,7 @@ TEST_F(NewShellChecks, ExistingDirectoryAsksWithYesAsDefault) {
   forms::TEdit edit(nullptr);
   edit.SetText("C:\\app\\");
   EXPECT_TRUE(ValidateDirectory(edit));  // the default answer: Yes
-  StartAutomation("answer no 目录已经存在\n");
+  automation::StartScript("answer no 目录已经存在\n");
   EXPECT_FALSE(ValidateDirectory(edit));
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);

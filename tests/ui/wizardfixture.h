@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "automation/driver.h"
+#include "automation/testutil.h"
+#include "automation/transcript.h"
 #include "common/platformfunc.h"
 #include "forms/app/application.h"
-#include "automation/driver.h"
 #include "forms/testutil.h"
 #include "platform/codepage.h"
 #include "resources/registration.h"
@@ -59,18 +61,15 @@ class WizardTest : public ::testing::Test {
     state.InfoAfterText = A("安装后须知");
     state.IconsWanted = true;
     state.TotalSize = 10 * 1048576;
-    StartAutomation("");
+    automation::StartScript("");
   }
 
   void TearDown() override {
-    forms::StopAutomation();
+    automation::StopScript();
     // Freeing a form frees the windows it owns: take the list afresh each time.
     while (!forms::Application->AllForms().empty())
       forms::Application->AllForms().back()->Free();
   }
-
-  // Replaces the automation script (answers for the message boxes to come).
-  void StartAutomation(const std::string& script) { forms::StartAutomation(script); }
 
   // A wizard created and shown as the background window does it.
   TWizardForm* ShowWizard() {
@@ -89,7 +88,7 @@ class WizardTest : public ::testing::Test {
   }
 
   testing_support::TempMachine machine_;
-  formstest::TTempTranscript transcript_;
+  automationtest::TTempTranscript transcript_;
 };
 
 }  // namespace wizardtest

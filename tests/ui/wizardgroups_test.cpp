@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "forms/core/strings.h"
-#include "support/ddeint.h"
 #include "platform/files.h"
+#include "support/ddeint.h"
 #include "wizardfixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

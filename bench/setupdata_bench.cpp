@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/machine.h"
-#include "platform/machine_create.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/machine_create.h"
 #include "setup/machinefile.h"
 #include "setup/setupdata.h"
 #include "tools/mksetup/setupdata.h"

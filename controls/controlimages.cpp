@@ -1,7 +1,7 @@
 // The small pictures of the directory list and the drive box.
 #include "controls/controlimages.h"
 
-#include "platform/sysinfo.h"
+#include "platform/kernel32/sysinfo.h"
 #include "resources/embedded.h"
 
 namespace {

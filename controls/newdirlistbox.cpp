@@ -11,10 +11,10 @@
 #include "controls/newdrivecombobox.h"
 #include "forms/application.h"
 #include "forms/drawtext.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/find.h"
-#include "platform/volumes.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/find.h"
+#include "platform/kernel32/volumes.h"
 
 namespace {
 

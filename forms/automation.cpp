@@ -14,7 +14,7 @@
 #include "forms/messagebox.h"
 #include "forms/qtext.h"
 #include "forms/transcript.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace forms {
 

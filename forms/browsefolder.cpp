@@ -4,7 +4,7 @@
 
 #include "forms/application.h"
 #include "forms/shellpictures.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace forms {
 

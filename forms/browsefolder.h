@@ -8,7 +8,7 @@
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/treeview.h"
-#include "platform/shellbrowse.h"
+#include "platform/shell32/shellbrowse.h"
 
 namespace forms {
 

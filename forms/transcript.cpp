@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace forms {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "install/instfunc.h"
-#include "platform/fileconst.h"
-#include "platform/find.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/find.h"
 
 bool ReadFileVersion(const std::string& fileName, win::VS_FIXEDFILEINFO& info) {
   win::DWORD handle = 0;

@@ -7,12 +7,12 @@
 #include "common/syspaths.h"
 #include "install/instfunc.h"
 #include "install/messages.h"
-#include "platform/errortext.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/lasterror.h"
-#include "platform/moveex.h"
-#include "platform/profile.h"
+#include "platform/base/fileconst.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/errortext.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/moveex.h"
+#include "platform/kernel32/profile.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "common/exception.h"
 #include "install/messages.h"
-#include "platform/codepage.h"
-#include "platform/errortext.h"
-#include "platform/shelllink.h"
+#include "platform/base/codepage.h"
+#include "platform/kernel32/errortext.h"
+#include "platform/shell32/shelllink.h"
 
 namespace {
 

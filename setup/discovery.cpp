@@ -9,8 +9,8 @@
 #include "common/shellfolder.h"
 #include "common/syspaths.h"
 #include "install/instfunc.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
 #include "setup/messages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "zlibio/littleendian.h"
 
 // The 8 bytes that open the setup data: "q111-32" followed by 0x1A.

@@ -9,7 +9,7 @@
 #include "common/msgbox.h"
 #include "forms/application.h"
 #include "forms/keys.h"
-#include "platform/shellexec.h"
+#include "platform/shell32/shellexec.h"
 #include "setup/state.h"
 #include "ui/about.h"
 #include "ui/childform.h"

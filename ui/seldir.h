@@ -10,7 +10,7 @@
 #include "forms/edit.h"
 #include "forms/form.h"
 #include "forms/label.h"
-#include "platform/shellbrowse.h"
+#include "platform/shell32/shellbrowse.h"
 
 class TSelDirForm : public forms::TForm {
  public:

@@ -8,7 +8,7 @@
 #include "forms/application.h"
 #include "forms/messagebox.h"
 #include "install/instfunc.h"
-#include "platform/notify.h"
+#include "platform/shell32/notify.h"
 #include "undo/messages.h"
 #include "undo/replay.h"
 #include "undo/replaycontext.h"

@@ -13,8 +13,8 @@
 #include "common/exception.h"
 #include "controls/curdir.h"
 #include "controls/newdrivecombobox.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/paths.h"
 #include "support/golden.h"
 #include "support/machine_fixture.h"
 

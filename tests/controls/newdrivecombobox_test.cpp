@@ -11,8 +11,8 @@
 #include "controls/curdir.h"
 #include "controls/dirpath.h"
 #include "controls/newdirlistbox.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/paths.h"
 #include "support/golden.h"
 #include "support/machine_fixture.h"
 

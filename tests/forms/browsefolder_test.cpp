@@ -13,7 +13,7 @@
 
 #include "forms/application.h"
 #include "forms/qtext.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "support/golden.h"
 #include "support/machine_fixture.h"
 

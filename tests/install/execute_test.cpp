@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "install/instfunc.h"
-#include "platform/files.h"
-#include "platform/lasterror.h"
-#include "platform/process_api.h"
-#include "platform/sysinfo.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/process_api.h"
+#include "platform/kernel32/sysinfo.h"
 #include "support/machine_fixture.h"
 
 namespace {

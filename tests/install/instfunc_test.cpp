@@ -5,8 +5,8 @@
 
 #include "common/exception.h"
 #include "install/instfunc.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
 #include "support/machine_fixture.h"
 #include "support/pe_builder.h"
 

@@ -4,7 +4,7 @@
 #include "common/exception.h"
 #include "common/regkey.h"
 #include "install/instfunc.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "tools/mksetup/package.h"
 
 namespace mksetup {

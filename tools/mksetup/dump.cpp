@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "setup/setupdata.h"
 #include "tools/mksetup/description.h"
 #include "tools/mksetup/names.h"

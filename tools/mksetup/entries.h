@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "setup/struct.h"
 #include "tools/mksetup/jsonvalues.h"
 #include "tools/mksetup/package.h"

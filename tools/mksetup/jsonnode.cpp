@@ -1,7 +1,7 @@
 // The description's values with their JSON pointers, and texts in code page 936.
 #include "tools/mksetup/jsonvalues.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace mksetup {
 

@@ -12,8 +12,10 @@
 #include "forms/app/application.h"
 #include "forms/core/control.h"
 #include "forms/core/form.h"
+#include "forms/dialogs/messagebox.h"
 #include "forms/dialogs/messageboxflags.h"
-#include "platform/codepage.h"
+#include "forms/graphics/qtext.h"
+#include "platform/base/codepage.h"
 
 namespace automation {
 

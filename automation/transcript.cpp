@@ -7,7 +7,7 @@
 
 #include "forms/core/form.h"
 #include "forms/core/hooks.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace automation {
 

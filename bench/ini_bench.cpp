@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
-#include "platform/machine.h"
-#include "platform/profile.h"
+#include "platform/kernel32/profile.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

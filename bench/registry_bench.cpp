@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
-#include "platform/machine.h"
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

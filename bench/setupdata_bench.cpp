@@ -7,12 +7,12 @@
 #include <string>
 
 #include "bench/benchsupport.h"
-#include "platform/machine.h"
-#include "platform/machine_create.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/machine_create.h"
+#include "programs/mksetup/samplerecords.h"
 #include "programs/mksetup/setupdata.h"
 #include "setup/machinefile.h"
 #include "setup/setupdata.h"
-#include "programs/mksetup/samplerecords.h"
 #include "zlibio/bytesource.h"
 #include "zlibio/hostfile.h"
 

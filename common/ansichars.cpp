@@ -1,7 +1,7 @@
 // Code page 936 texts by characters, and their comparison without regard to case.
 #include "common/ansichars.h"
 
-#include "platform/names.h"
+#include "platform/kernel32/names.h"
 
 bool IsLeadByte936(unsigned char c) {
   return c >= 0x81 && c <= 0xFE;

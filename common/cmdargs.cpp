@@ -1,6 +1,6 @@
 #include "common/cmdline.h"
 
-#include "platform/sysinfo.h"
+#include "platform/kernel32/sysinfo.h"
 
 std::string CommandTail() {
   return CommandTailOf(win::GetCommandLineA());

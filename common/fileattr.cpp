@@ -1,7 +1,7 @@
 #include "common/fileattr.h"
 
 #include "common/pathstr.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 
 using namespace win;
 

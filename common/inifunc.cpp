@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/profile.h"
+#include "platform/kernel32/profile.h"
 
 using namespace win;
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/services.h"
-#include "platform/sysinfo.h"
+#include "platform/advapi32/services.h"
+#include "platform/kernel32/sysinfo.h"
 
 using namespace win;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
 
 // Reads a REG_SZ or REG_EXPAND_SZ value (unexpanded). Another type or a failed query returns
 // false and leaves text unchanged; an empty value gives "" and true.

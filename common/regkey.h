@@ -1,7 +1,7 @@
 // An opened registry key that is closed when it goes out of scope.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
 
 class TRegKey {
  public:

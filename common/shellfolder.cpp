@@ -1,7 +1,7 @@
 #include "common/shellfolder.h"
 
 #include "common/platformfunc.h"
-#include "platform/shellfolders.h"
+#include "platform/shell32/shellfolders.h"
 
 using namespace win;
 

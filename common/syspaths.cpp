@@ -2,8 +2,8 @@
 
 #include "common/fileattr.h"
 #include "common/pathstr.h"
-#include "platform/paths.h"
-#include "platform/sysinfo.h"
+#include "platform/kernel32/paths.h"
+#include "platform/kernel32/sysinfo.h"
 
 using namespace win;
 

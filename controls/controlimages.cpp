@@ -2,7 +2,8 @@
 #include "controls/controlimages.h"
 
 #include "forms/graphics/resources.h"
-#include "platform/sysinfo.h"
+#include "platform/kernel32/sysinfo.h"
+#include "resources/embedded.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "common/exception.h"
 #include "common/pathstr.h"
-#include "platform/errortext.h"
-#include "platform/lasterror.h"
-#include "platform/paths.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/errortext.h"
+#include "platform/kernel32/paths.h"
 
 std::string GetCurrentDir() {
   std::string dir;

@@ -8,12 +8,13 @@
 #include "controls/controlimages.h"
 #include "controls/curdir.h"
 #include "controls/dirpath.h"
+#include "controls/newdrivecombobox.h"
 #include "forms/app/application.h"
 #include "forms/graphics/drawtext.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/find.h"
-#include "platform/volumes.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/find.h"
+#include "platform/kernel32/volumes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "controls/dirpath.h"
 #include "controls/newdirlistbox.h"
 #include "forms/graphics/drawtext.h"
-#include "platform/drives.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/volumes.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/volumes.h"
+#include "platform/machine/drives.h"
 
 namespace {
 

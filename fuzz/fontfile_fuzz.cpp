@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fonts.h"
+#include "platform/gdi32/fonts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = memfd_create("font", MFD_CLOEXEC);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "programs/mksetup/textfile.h"
 
 namespace {

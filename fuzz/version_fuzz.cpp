@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/version.h"
-#include "platform/version_resource.h"
+#include "platform/base/codepage.h"
+#include "platform/version/version.h"
+#include "platform/version/version_resource.h"
 
 namespace {
 

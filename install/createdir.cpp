@@ -7,9 +7,9 @@
 #include "install/enginemessages.h"
 #include "install/installform.h"
 #include "support/instfunc.h"
-#include "platform/files.h"
-#include "platform/notify.h"
-#include "platform/paths.h"
+#include "platform/kernel32/files.h"
+#include "platform/shell32/notify.h"
+#include "platform/kernel32/paths.h"
 #include "setup/state.h"
 #include "undo/undokind.h"
 

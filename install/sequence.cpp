@@ -14,7 +14,7 @@
 #include "install/regsettings.h"
 #include "install/uninstallfiles.h"
 #include "install/uninstalllisting.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "setup/state.h"
 
 namespace {

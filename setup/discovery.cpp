@@ -8,8 +8,8 @@
 #include "common/regfunc.h"
 #include "common/shellfolder.h"
 #include "common/syspaths.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
 #include "setup/messages.h"
 #include "support/instfunc.h"
 

@@ -3,12 +3,12 @@
 
 #include "common/platformfunc.h"
 #include "forms/dialogs/messagebox.h"
-#include "platform/exitwindows.h"
-#include "platform/files.h"
-#include "platform/lasterror.h"
-#include "platform/process_api.h"
-#include "platform/security.h"
-#include "platform/sysinfo.h"
+#include "platform/advapi32/security.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/process_api.h"
+#include "platform/kernel32/sysinfo.h"
+#include "platform/user32/exitwindows.h"
 #include "setup/messages.h"
 #include "support/instfunc.h"
 

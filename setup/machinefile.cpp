@@ -4,10 +4,10 @@
 #include "setup/machinefile.h"
 
 #include "common/exception.h"
-#include "platform/errortext.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/lasterror.h"
+#include "platform/base/fileconst.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/errortext.h"
+#include "platform/kernel32/files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "zlibio/bufferedsource.h"
 
 class TMachineFileSource : public TBufferedSource {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "setup/recordfields.h"
 #include "zlibio/littleendian.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // One named value of a flag set or an enumeration, as descriptions and dumps name it.
 struct TNamedValue {

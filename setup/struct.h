@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "setup/recordfields.h"
+#include "zlibio/littleendian.h"
 
 // The 8 bytes that open the setup data: "q111-32" followed by 0x1A.
 constexpr char SetupDataFileID[8] = {'q', '1', '1', '1', '-', '3', '2', '\x1A'};

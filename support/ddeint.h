@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dde.h"
+#include "platform/user32/dde.h"
 
 // One DDEML client instance. String, conversation and data handles are owned by the caller,
 // who releases them with the operations below (or the guards further down) before the

@@ -1,8 +1,8 @@
 // Deleting the files of a directory or a pattern, recursively, and the directory itself.
 #include "common/pathstr.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/find.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/find.h"
 #include "support/instfunc.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Starting a program with an optional wait that keeps the caller's messages flowing.
 #include "common/pathstr.h"
-#include "platform/files.h"
-#include "platform/lasterror.h"
-#include "platform/process_api.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/process_api.h"
 #include "support/instfunc.h"
 
 bool ExecuteProgram(const std::string& fileName, const std::string& parameters,

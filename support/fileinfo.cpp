@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fileconst.h"
-#include "platform/find.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/find.h"
 #include "support/instfunc.h"
 
 bool ReadFileVersion(const std::string& fileName, win::VS_FIXEDFILEINFO& info) {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/version.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/version/version.h"
 
 // Five base-32 digits ("0"-"9", "A"-"V"), most significant first, of the low 25 bits of n.
 std::string EncodeBase32(std::uint32_t n);

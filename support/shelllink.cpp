@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
-#include "platform/errortext.h"
-#include "platform/shelllink.h"
+#include "platform/base/codepage.h"
+#include "platform/kernel32/errortext.h"
+#include "platform/shell32/shelllink.h"
 #include "support/messages.h"
 
 namespace {

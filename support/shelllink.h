@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/com.h"
+#include "platform/ole32/com.h"
 
 // Initialises COM for the program's thread while it lives (S_FALSE, COM already initialised,
 // counts as success). Raises "CoInitialize 失败" when CoInitialize fails.

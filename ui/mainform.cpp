@@ -7,11 +7,11 @@
 #include <QScreen>
 
 #include "common/msgbox.h"
-#include "forms/core/hooks.h"
 #include "forms/app/application.h"
+#include "forms/core/hooks.h"
 #include "forms/core/keys.h"
 #include "install/leavesetup.h"
-#include "platform/shellexec.h"
+#include "platform/shell32/shellexec.h"
 #include "setup/state.h"
 #include "ui/about.h"
 #include "ui/messages.h"
@@ -211,7 +211,9 @@ void TMainForm::StartStep() {
 }
 
 void TMainForm::EndSequence(const std::string& missingStep) {
-  forms::ReportEvent("note", {{"text", missingStep + " is not available in this build: setup ends without installing"}});
+  forms::ReportEvent(
+      "note",
+      {{"text", missingStep + " is not available in this build: setup ends without installing"}});
   CurStep = 4;
   Close();
 }

@@ -4,7 +4,7 @@
 
 #include "common/msgbox.h"
 #include "forms/app/application.h"
-#include "platform/errortext.h"
+#include "platform/kernel32/errortext.h"
 #include "setup/dirconst.h"
 #include "ui/messages.h"
 #include "ui/stepforms.h"

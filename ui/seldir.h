@@ -10,7 +10,7 @@
 #include "forms/widgets/button.h"
 #include "forms/widgets/edit.h"
 #include "forms/widgets/label.h"
-#include "platform/shellbrowse.h"
+#include "platform/shell32/shellbrowse.h"
 
 class TSelDirForm : public forms::TForm {
  public:

@@ -9,7 +9,7 @@
 #include "common/fileattr.h"
 #include "common/msgbox.h"
 #include "common/platformfunc.h"
-#include "platform/volumes.h"
+#include "platform/kernel32/volumes.h"
 #include "setup/state.h"
 #include "ui/messages.h"
 

@@ -4,8 +4,8 @@
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
 #include "support/ddeint.h"
-#include "platform/fileconst.h"
-#include "platform/find.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/find.h"
 #include "setup/state.h"
 #include "ui/wizard.h"
 

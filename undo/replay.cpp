@@ -7,7 +7,7 @@
 #include "common/fileattr.h"
 #include "forms/app/application.h"
 #include "forms/dialogs/messagebox.h"
-#include "platform/notify.h"
+#include "platform/shell32/notify.h"
 #include "support/instfunc.h"
 #include "undo/messages.h"
 #include "undo/replay.h"

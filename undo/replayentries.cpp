@@ -2,8 +2,8 @@
 // file name), registry keys and values under the root key kept in the record's param.
 #include "common/regfunc.h"
 #include "common/regkey.h"
-#include "platform/profile.h"
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
+#include "platform/kernel32/profile.h"
 #include "undo/replay.h"
 #include "undo/replaycontext.h"
 

@@ -1,10 +1,10 @@
 // Undoing a font installation: the font's registration (the registry's Fonts key on the
 // Windows 95 family, WIN.INI [Fonts] otherwise) and the loaded font resource.
 #include "common/regkey.h"
-#include "platform/fonts.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "platform/sysinfo.h"
+#include "platform/gdi32/fonts.h"
+#include "platform/kernel32/profile.h"
+#include "platform/kernel32/sysinfo.h"
+#include "platform/user32/messages.h"
 #include "undo/replaycontext.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "common/exception.h"
 #include "common/msgbox.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
 #include "setup/machinefile.h"
 #include "undo/messages.h"
 #include "undo/undolog.h"

@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "forms/app/application.h"
 #include "forms/core/formhost.h"
 #include "forms/dialogs/shellpictures.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace forms {
 

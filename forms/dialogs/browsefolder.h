@@ -8,7 +8,7 @@
 #include "forms/widgets/button.h"
 #include "forms/widgets/label.h"
 #include "forms/widgets/treeview.h"
-#include "platform/shellbrowse.h"
+#include "platform/shell32/shellbrowse.h"
 
 namespace forms {
 

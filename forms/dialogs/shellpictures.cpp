@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "forms/graphics/bitmap.h"
-#include "platform/drives.h"
+#include "platform/machine/drives.h"
 
 namespace forms {
 

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "platform/shellbrowse_namespace.h"
+#include "platform/shell32/shellbrowse_namespace.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
 #include "forms/graphics/qtext.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace forms {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "programs/mksetup/entries.h"
 #include "programs/mksetup/package.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "programs/mksetup/description.h"
 #include "programs/mksetup/unpack.h"
 #include "setup/setupdata.h"

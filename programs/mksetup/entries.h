@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "programs/mksetup/fieldjson.h"
 #include "programs/mksetup/jsonvalues.h"
 #include "programs/mksetup/package.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "setup/versionrange.h"
 
 namespace mksetup {

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "setup/struct.h"
 #include "programs/mksetup/fieldjson.h"
 

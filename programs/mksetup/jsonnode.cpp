@@ -1,6 +1,7 @@
 // The description's values with their JSON pointers, and texts in code page 936.
 #include "programs/mksetup/jsonvalues.h"
 
+#include "platform/base/codepage.h"
 #include "programs/mksetup/textfile.h"
 
 namespace mksetup {

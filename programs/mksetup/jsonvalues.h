@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/exception.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "setup/recordfields.h"
 
 namespace mksetup {

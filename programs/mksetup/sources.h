@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "programs/mksetup/jsonvalues.h"
 
 namespace mksetup {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace mksetup {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/lasterror.h"
-#include "platform/machine.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 
 int RunHoldCommand(const Args& args) {

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/machine.h"
-#include "platform/paths.h"
-#include "platform/snapshot.h"
+#include "platform/base/codepage.h"
+#include "platform/kernel32/paths.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/snapshot.h"
 #include "programs/winsim/commands.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/codepage.h"
-#include "platform/machine_create.h"
+#include "platform/base/codepage.h"
+#include "platform/winsim/machine_create.h"
 #include "programs/winsim/commands.h"
 
 namespace {

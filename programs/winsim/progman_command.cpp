@@ -2,9 +2,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/codepage.h"
-#include "platform/machine.h"
-#include "platform/progman_store.h"
+#include "platform/base/codepage.h"
+#include "platform/machine/machine.h"
+#include "platform/progman/progman_store.h"
 #include "programs/winsim/commands.h"
 
 namespace {

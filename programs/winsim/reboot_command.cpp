@@ -2,9 +2,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/codepage.h"
-#include "platform/machine.h"
-#include "platform/restart_reboot.h"
+#include "platform/base/codepage.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/restart_reboot.h"
 #include "programs/winsim/commands.h"
 
 int RunRebootCommand(const Args& args) {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/codepage.h"
-#include "platform/lasterror.h"
-#include "platform/machine.h"
-#include "platform/regexport.h"
-#include "platform/registry.h"
+#include "platform/advapi32/regexport.h"
+#include "platform/advapi32/registry.h"
+#include "platform/base/codepage.h"
+#include "platform/base/lasterror.h"
+#include "platform/machine/machine.h"
 #include "programs/winsim/reg_command_text.h"
 
 namespace {

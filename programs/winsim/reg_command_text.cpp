@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/codepage.h"
-#include "platform/regexport.h"
+#include "platform/advapi32/regexport.h"
+#include "platform/base/codepage.h"
 
 using namespace win;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
 
 // A command line that reg would refuse (exit code 2).
 struct RegMisuse : std::invalid_argument {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "freshmachine.h"
-#include "platform/process.h"
+#include "platform/machine/process.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "freshmachine.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/platformfunc.h"
-#include "platform/machine.h"
-#include "platform/machine_create.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/machine_create.h"
 
 class TFreshMachine {
  public:

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "freshmachine.h"
-#include "platform/profile.h"
+#include "platform/kernel32/profile.h"
 
 namespace {
 

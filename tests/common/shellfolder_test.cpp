@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "freshmachine.h"
-#include "platform/codepage.h"
-#include "platform/registry.h"
-#include "platform/shellfolders.h"
+#include "platform/advapi32/registry.h"
+#include "platform/base/codepage.h"
+#include "platform/shell32/shellfolders.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "freshmachine.h"
-#include "platform/paths.h"
-#include "platform/sysinfo.h"
+#include "platform/kernel32/paths.h"
+#include "platform/kernel32/sysinfo.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "common/fileattr.h"
 #include "installtest.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/paths.h"
 #include "support/instfunc.h"
 
 namespace {

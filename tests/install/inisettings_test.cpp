@@ -3,9 +3,9 @@
 #include "install/inisettings.h"
 
 #include "installtest.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/profile.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/profile.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "common/fileattr.h"
 #include "installtest.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/profile.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/profile.h"
 
 namespace {
 

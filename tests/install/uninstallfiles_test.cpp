@@ -4,7 +4,7 @@
 
 #include "common/fileattr.h"
 #include "installtest.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/regkey.h"
 #include "installtest.h"
-#include "platform/registry.h"
+#include "platform/advapi32/registry.h"
 
 namespace {
 

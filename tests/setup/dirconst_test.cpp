@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
-#include "platform/sysinfo.h"
+#include "platform/base/codepage.h"
+#include "platform/kernel32/sysinfo.h"
 #include "setup/dirconst.h"
 #include "testsupport/machine_fixture.h"
 

@@ -9,10 +9,10 @@
 
 #include "common/exception.h"
 #include "common/platformfunc.h"
-#include "platform/codepage.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/sysinfo.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/sysinfo.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/exception.h"
-#include "platform/errortext.h"
+#include "platform/kernel32/errortext.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
-#include "platform/errortext.h"
+#include "platform/base/codepage.h"
+#include "platform/kernel32/errortext.h"
 #include "programs/mksetup/package.h"
 #include "programs/mksetup/setupdata.h"
 #include "testsupport/machine_fixture.h"

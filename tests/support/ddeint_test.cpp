@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

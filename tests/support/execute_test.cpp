@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/process_api.h"
+#include "platform/kernel32/sysinfo.h"
 #include "support/instfunc.h"
-#include "platform/files.h"
-#include "platform/lasterror.h"
-#include "platform/process_api.h"
-#include "platform/sysinfo.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

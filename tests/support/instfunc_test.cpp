@@ -4,8 +4,8 @@
 #include <set>
 
 #include "common/exception.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
 #include "support/instfunc.h"
 #include "testsupport/machine_fixture.h"
 #include "testsupport/pe_builder.h"

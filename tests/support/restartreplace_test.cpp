@@ -6,12 +6,12 @@
 
 #include "common/exception.h"
 #include "common/platformfunc.h"
+#include "platform/advapi32/registry.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/moveex.h"
 #include "support/instfunc.h"
-#include "platform/codepage.h"
-#include "platform/fileconst.h"
-#include "platform/files.h"
-#include "platform/moveex.h"
-#include "platform/registry.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "common/exception.h"
 #include "common/regkey.h"
+#include "platform/base/codepage.h"
 #include "support/instfunc.h"
-#include "platform/codepage.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/exception.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "testsupport/lnkinfo.h"
 #include "testsupport/machine_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/paths.h"
+#include "platform/kernel32/paths.h"
 
 namespace testing_support {
 

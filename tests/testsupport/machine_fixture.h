@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/machine_create.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/machine_create.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/paths.h"
+#include "platform/kernel32/paths.h"
 
 namespace testing_support {
 

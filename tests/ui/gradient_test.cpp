@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/app/application.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "setup/state.h"
 #include "testsupport/golden.h"
 #include "ui/mainform.h"

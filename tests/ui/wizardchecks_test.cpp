@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "wizardfixture.h"
 
 namespace {

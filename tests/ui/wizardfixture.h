@@ -13,7 +13,7 @@
 #include "common/platformfunc.h"
 #include "forms/app/application.h"
 #include "forms/testutil.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "resources/registration.h"
 #include "setup/discovery.h"
 #include "setup/state.h"

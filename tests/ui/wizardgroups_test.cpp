@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "forms/core/strings.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "support/ddeint.h"
 #include "wizardfixture.h"
 

@@ -4,7 +4,7 @@
 // that change nothing.
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "wizardfixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "automation/driver.h"
 #include "automation/transcript.h"
 #include "forms/app/application.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "ui/mainform.h"
 #include "wizardfixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/exception.h"
-#include "platform/faults.h"
+#include "platform/kernel32/faults.h"
 #include "testsupport/machine_fixture.h"
 #include "undo/stringlist.h"
 

@@ -13,7 +13,7 @@
 
 #include "forms/app/application.h"
 #include "forms/graphics/qtext.h"
-#include "platform/files.h"
+#include "platform/kernel32/files.h"
 #include "testsupport/golden.h"
 #include "testsupport/machine_fixture.h"
 

@@ -1,0 +1,172 @@
+// The machine's table of loaded fonts (state/fonts.json): name resolution, load counts, and
+// a rewrite under a lock on the state folder, so that several processes never lose each
+// other's changes. The file is removed when the last font goes, so an emptied table looks
+// like a machine that never loaded one.
+#include "platform/gdi32/fonts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/codepage.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/names.h"
+#include "platform/kernel32/paths.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/statefile.h"
+
+namespace win {
+
+namespace {
+
+std::string TablePath() {
+  return CurrentMachine().StateDir() + "/fonts.json";
+}
+
+// Reads the table; false when it exists but cannot be read or understood.
+bool ReadTable(std::vector<LoadedFont>& fonts) {
+  fonts.clear();
+  std::ifstream in(TablePath(), std::ios::binary);
+  if (!in) return errno == ENOENT;
+  const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+  if (!table.is_array()) return false;
+  for (const auto& row : table) {
+    if (!row.is_object() || !row.contains("file") || !row["file"].is_string()) return false;
+    LoadedFont font;
+    font.file = Utf8ToAnsi(row["file"].get<std::string>());
+    font.loads = row.value("loads", 0);
+    font.fonts = row.value("fonts", 0);
+    font.face = row.value("face", std::string());
+    if (font.loads > 0) fonts.push_back(font);
+  }
+  return true;
+}
+
+// Writes the table in a stable order; removes it when empty.
+bool WriteTable(std::vector<LoadedFont> fonts) {
+  std::sort(fonts.begin(), fonts.end(),
+            [](const LoadedFont& a, const LoadedFont& b) { return NameLess(a.file, b.file); });
+  nlohmann::json table = nlohmann::json::array();
+  for (const LoadedFont& font : fonts)
+    table.push_back({{"file", AnsiToUtf8(font.file)},
+                     {"loads", font.loads},
+                     {"fonts", font.fonts},
+                     {"face", font.face}});
+  return RewriteStateFile(TablePath(), fonts.empty() ? std::string() : table.dump(2) + "\n");
+}
+
+bool HasFolderPart(const std::string& name) {
+  return name.find_first_of("\\/:") != std::string::npos;
+}
+
+// A font file's full Windows path: the stored names of an existing file (so that any
+// spelling of it finds the same row), else the path as given made full.
+struct FontPath {
+  std::string full;
+  std::string host;  // empty when the file does not exist
+  DWORD error = ERROR_FILE_NOT_FOUND;
+};
+
+FontPath Locate(const std::string& path) {
+  FontPath located;
+  char buffer[MAX_PATH + 1] = {};
+  const DWORD n = GetFullPathNameA(path, sizeof buffer, buffer, nullptr);
+  if (n == 0 || n > MAX_PATH) {
+    located.error = n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    return located;
+  }
+  located.full = buffer;
+  ResolvedPath resolved;
+  if (!ResolvePathEx(located.full, resolved)) {
+    located.error = GetLastError();
+  } else if (resolved.exists && !resolved.isDir) {
+    located.host = resolved.host;
+    const std::string stored = WindowsPathOfHost(resolved.host, false);
+    if (!stored.empty()) located.full = stored;
+  }
+  return located;
+}
+
+// The places a name may mean: a bare name is looked for in the Fonts folder, then in the
+// system folder; the first that exists comes first.
+std::vector<FontPath> Candidates(const std::string& name) {
+  if (HasFolderPart(name)) return {Locate(name)};
+  const Machine& m = CurrentMachine();
+  std::vector<FontPath> places = {Locate(m.WindowsDir() + "\\FONTS\\" + name),
+                                  Locate(m.SystemDir() + "\\" + name)};
+  std::stable_partition(places.begin(), places.end(),
+                        [](const FontPath& p) { return !p.host.empty(); });
+  return places;
+}
+
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+}  // namespace
+
+int AddFontResourceA(const char* fileName) {
+  if (fileName == nullptr || *fileName == '\0') return Fail(ERROR_INVALID_PARAMETER);
+  const FontPath font = Candidates(fileName).front();
+  if (font.host.empty()) return Fail(font.error);
+  LoadedFont row;
+  row.fonts = InspectFontFile(font.host, row.face);
+  if (row.fonts == 0) return Fail(ERROR_BAD_FORMAT);
+
+  StateLock lock;
+  std::vector<LoadedFont> table;
+  if (!lock.Held() || !ReadTable(table)) return Fail(ERROR_READ_FAULT);
+  const auto it = std::find_if(table.begin(), table.end(),
+                               [&](const LoadedFont& f) { return NamesEqual(f.file, font.full); });
+  if (it != table.end()) {
+    ++it->loads;  // loading a file again counts once more, as Windows does
+  } else {
+    row.file = font.full;
+    row.loads = 1;
+    table.push_back(row);
+  }
+  if (!WriteTable(table)) return Fail(ERROR_WRITE_FAULT);
+  SetLastError(ERROR_SUCCESS);
+  return row.fonts;
+}
+
+BOOL RemoveFontResourceA(const char* fileName) {
+  if (fileName == nullptr || *fileName == '\0') return Fail(ERROR_INVALID_PARAMETER);
+  const std::vector<FontPath> places = Candidates(fileName);
+  StateLock lock;
+  std::vector<LoadedFont> table;
+  if (!lock.Held() || !ReadTable(table)) return Fail(ERROR_READ_FAULT);
+  for (const FontPath& place : places) {
+    if (place.full.empty()) continue;
+    const auto it = std::find_if(table.begin(), table.end(), [&](const LoadedFont& f) {
+      return NamesEqual(f.file, place.full);
+    });
+    if (it == table.end()) continue;
+    if (--it->loads == 0) table.erase(it);
+    if (!WriteTable(table)) return Fail(ERROR_WRITE_FAULT);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
+  return Fail(ERROR_FILE_NOT_FOUND);
+}
+
+std::vector<LoadedFont> LoadedFonts() {
+  std::vector<LoadedFont> table;
+  ReadTable(table);
+  return table;
+}
+
+int UnloadAllFonts() {
+  StateLock lock;
+  std::vector<LoadedFont> table;
+  ReadTable(table);
+  std::remove(TablePath().c_str());
+  return static_cast<int>(table.size());
+}
+
+}  // namespace win

@@ -1,0 +1,65 @@
+// Creating and removing folders (declared in files.h).
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/faults.h"
+#include "platform/kernel32/fileobject.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/names.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+
+namespace win {
+
+namespace {
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+// True when the full path is the folder or lies inside it.
+bool Within(const std::string& path, const std::string& folder) {
+  if (path.size() < folder.size() || !NamesEqual(path.substr(0, folder.size()), folder))
+    return false;
+  return path.size() == folder.size() || path[folder.size()] == '\\';
+}
+}  // namespace
+
+BOOL CreateDirectoryA(const std::string& pathName, void* /*securityAttributes*/) {
+  if (FaultHits(FaultPoint::CreateDirectory)) return FALSE;
+  ResolvedPath r;
+  if (!ResolvePathEx(pathName, r)) return FALSE;
+  if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
+  if (r.ReadOnly()) return Fail(r.WriteError());
+  if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ErrorFromErrno(errno));
+  FileTable& t = CurrentMachine().Files();
+  std::string key = t.Key(r.host);
+  t.Locked([&] {
+    t.Forget(key);  // whatever a removed folder of that name left behind
+    t.SetCreation(key, FileTimeToTicks(CurrentFileTime()));
+  });
+  return TRUE;
+}
+
+BOOL RemoveDirectoryA(const std::string& pathName) {
+  if (FaultHits(FaultPoint::RemoveDirectory)) return FALSE;
+  ResolvedPath r;
+  if (!ResolvePathEx(pathName, r)) return FALSE;
+  if (!r.exists) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!r.isDir) return Fail(ERROR_DIRECTORY);
+  if (r.isRoot) return Fail(ERROR_ACCESS_DENIED);
+  if (r.ReadOnly()) return Fail(r.WriteError());
+  if (AttributesOf(r) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
+  // The process's current directory is held open, as Windows holds it.
+  if (Within(CurrentMachine().Process().currentDir, r.full.Text()))
+    return Fail(ERROR_SHARING_VIOLATION);
+  FileTable& t = CurrentMachine().Files();
+  std::string key = t.Key(r.host);
+  if (::rmdir(r.host.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+  t.Forget(key);
+  return TRUE;
+}
+
+}  // namespace win

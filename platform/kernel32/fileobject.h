@@ -1,0 +1,44 @@
+// The emulation's open file (a host descriptor with its Windows access and its entry in the
+// machine's file table) and helpers the file calls share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/base/handles.h"
+#include "platform/kernel32/paths.h"
+#include "platform/machine/filetable.h"
+
+namespace win {
+
+class FileObject : public KernelObject {
+ public:
+  FileObject(std::shared_ptr<FileTable> table, int fd, std::string host, std::string key,
+             std::int64_t openId, DWORD access);
+  ~FileObject() override;
+
+  int fd;
+  std::string host;
+  std::string key;
+  DWORD access;  // GENERIC_READ / GENERIC_WRITE / DELETE bits
+  bool deleteOnClose = false;
+  bool isDirectory = false;
+  bool archiveSet = false;  // the archive attribute was set by a write through this handle
+
+ private:
+  std::shared_ptr<FileTable> table_;
+  std::int64_t openId_;
+};
+
+// The attributes of a resolved, existing object: those stored in the file table, else
+// ARCHIVE for a file; DIRECTORY added for folders, READONLY for everything on a CD.
+DWORD AttributesOf(const ResolvedPath& r);
+// The file table key of a resolved path.
+std::string KeyOf(const ResolvedPath& r);
+// Maps a host errno value to the Win32 error code.
+DWORD ErrorFromErrno(int error);
+// Access bits (GENERIC_READ / GENERIC_WRITE / DELETE) a desired access asks for.
+DWORD NormalizeAccess(DWORD desired);
+
+}  // namespace win

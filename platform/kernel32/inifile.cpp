@@ -1,0 +1,260 @@
+#include "platform/kernel32/inifile.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/advapi32/registry_names.h"
+
+namespace win {
+
+namespace {
+
+// The blanks around names and values: white space and the Ctrl-Z end-of-file mark.
+bool IsBlank(char c) {
+  return std::strchr(" \t\r\n\v\f\x1a", c) != nullptr && c != '\0';
+}
+
+bool IsAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Names compared as Windows compares them; plain ASCII names take the quick path.
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  if (IsAscii(a) && IsAscii(b)) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 0x20);
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 0x20);
+      if (x != y) return false;
+    }
+    return true;
+  }
+  return regdb::FoldedKey(a) == regdb::FoldedKey(b);
+}
+
+const char kCrLf[] = "\r\n";
+
+}  // namespace
+
+bool IniNamesEqual(const std::string& a, const std::string& b) {
+  return SameName(a, b);
+}
+
+std::string TrimIniBlanks(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin]))
+    ++begin;
+  while (end > begin && IsBlank(text[end - 1]))
+    --end;
+  return text.substr(begin, end - begin);
+}
+
+IniText::IniText(std::string bytes) : text_(std::move(bytes)) {
+  Parse();
+}
+
+void IniText::Parse() {
+  lines_.clear();
+  sections_.clear();
+  sectionsByName_.clear();
+  sections_.push_back(Section{});  // the lines before the first header
+  size_t pos = 0;
+  while (pos < text_.size()) {
+    Line line;
+    line.start = pos;
+    size_t newline = text_.find('\n', pos);
+    line.end = newline == std::string::npos ? text_.size() : newline + 1;
+    line.contentEnd = newline == std::string::npos ? text_.size() : newline;
+    if (line.contentEnd > line.start && text_[line.contentEnd - 1] == '\r') --line.contentEnd;
+    pos = line.end;
+
+    std::string content = TrimIniBlanks(text_.substr(line.start, line.contentEnd - line.start));
+    size_t close = content.rfind(']');
+    if (content.empty()) {
+      line.kind = Kind::kBlank;
+    } else if (content[0] == '[' && close != std::string::npos) {
+      // The name is everything between "[" and the last "]", as written.
+      line.kind = Kind::kHeader;
+      line.name = content.substr(1, close - 1);
+    } else if (size_t equals = content.find('='); equals != std::string::npos) {
+      line.kind = Kind::kEntry;
+      line.name = TrimIniBlanks(content.substr(0, equals));
+      line.value = TrimIniBlanks(content.substr(equals + 1));
+    } else {
+      line.kind = Kind::kBare;
+      line.name = content;
+    }
+    if (line.kind == Kind::kHeader) {
+      sections_.back().last = lines_.size();
+      Section section;
+      section.name = line.name;
+      section.header = lines_.size();
+      section.hasHeader = true;
+      section.first = lines_.size() + 1;
+      sections_.push_back(section);
+    }
+    lines_.push_back(std::move(line));
+  }
+  sections_.back().last = lines_.size();
+  for (size_t i = 0; i < sections_.size(); ++i)
+    sectionsByName_[regdb::FoldedKey(sections_[i].name)].push_back(i);
+}
+
+const IniText::Section* IniText::FindSection(const std::string& name) const {
+  // Folded names are equal exactly when SameName says so.
+  auto found = sectionsByName_.find(regdb::FoldedKey(TrimIniBlanks(name)));
+  if (found == sectionsByName_.end()) return nullptr;
+  for (size_t i : found->second) {
+    const Section& section = sections_[i];
+    // The nameless part before the first header exists only when it has lines.
+    if (!section.hasHeader && section.first == section.last) continue;
+    return &section;
+  }
+  return nullptr;
+}
+
+const IniText::Line* IniText::FindKey(const Section& section, const std::string& key,
+                                      bool bareToo) const {
+  std::string wanted = TrimIniBlanks(key);
+  for (size_t i = section.first; i < section.last; ++i) {
+    const Line& line = lines_[i];
+    if ((line.kind == Kind::kEntry || (bareToo && line.kind == Kind::kBare)) &&
+        SameName(line.name, wanted))
+      return &line;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> IniText::Value(const std::string& section,
+                                          const std::string& key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  const Line* line = FindKey(*s, key, false);
+  if (!line) return std::nullopt;
+  return line->value;
+}
+
+bool IniText::HasSection(const std::string& section) const {
+  return FindSection(section) != nullptr;
+}
+
+std::vector<std::string> IniText::SectionNames() const {
+  std::vector<std::string> names;
+  for (const Section& section : sections_)
+    if (section.hasHeader && !section.name.empty()) names.push_back(section.name);
+  return names;
+}
+
+std::vector<std::string> IniText::KeyNames(const std::string& section) const {
+  std::vector<std::string> names;
+  if (const Section* s = FindSection(section))
+    for (size_t i = s->first; i < s->last; ++i)
+      if (lines_[i].kind == Kind::kEntry && !lines_[i].name.empty())
+        names.push_back(lines_[i].name);
+  return names;
+}
+
+std::vector<std::string> IniText::SectionLines(const std::string& section) const {
+  std::vector<std::string> result;
+  if (const Section* s = FindSection(section))
+    for (size_t i = s->first; i < s->last; ++i) {
+      const Line& line = lines_[i];
+      if (line.kind == Kind::kEntry) result.push_back(line.name + "=" + line.value);
+      if (line.kind == Kind::kBare) result.push_back(line.name);
+    }
+  return result;
+}
+
+size_t IniText::InsertionPoint(const Section& section, std::string* prefix) const {
+  prefix->clear();
+  size_t after = section.hasHeader ? section.header : lines_.size();
+  bool found = section.hasHeader;
+  for (size_t i = section.first; i < section.last; ++i)
+    if (lines_[i].kind != Kind::kBlank) {
+      after = i;
+      found = true;
+    }
+  if (!found) return 0;  // an empty nameless part: the start of the text
+  const Line& line = lines_[after];
+  // A last line without its line break gets one before the new line.
+  if (line.end == line.contentEnd) *prefix = kCrLf;
+  return line.end;
+}
+
+std::string IniText::AppendPrefix() const {
+  return !text_.empty() && text_.back() != '\n' ? kCrLf : "";
+}
+
+void IniText::Splice(size_t from, size_t to, const std::string& bytes) {
+  text_.replace(from, to - from, bytes);
+  Parse();
+}
+
+bool IniText::SetValue(const std::string& section, const std::string& key,
+                       const std::string& value) {
+  std::string sectionName = TrimIniBlanks(section);
+  std::string keyName = TrimIniBlanks(key);
+  const Section* s = FindSection(sectionName);
+  if (!s) {
+    // A new section goes at the end of the file.
+    Splice(text_.size(), text_.size(),
+           AppendPrefix() + "[" + sectionName + "]" + kCrLf + keyName + "=" + value + kCrLf);
+    return true;
+  }
+  if (const Line* line = FindKey(*s, keyName, true)) {
+    if (line->kind == Kind::kEntry && line->value == value) return false;
+    // The key keeps its spelling in the file; the line keeps its line break.
+    Splice(line->start, line->contentEnd, line->name + "=" + value);
+    return true;
+  }
+  std::string prefix;
+  size_t at = InsertionPoint(*s, &prefix);
+  Splice(at, at, prefix + keyName + "=" + value + kCrLf);
+  return true;
+}
+
+bool IniText::DeleteKey(const std::string& section, const std::string& key) {
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  const Line* line = FindKey(*s, key, true);
+  if (!line) return false;
+  Splice(line->start, line->end, "");
+  return true;
+}
+
+bool IniText::DeleteSection(const std::string& section) {
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  size_t from = s->hasHeader ? lines_[s->header].start : 0;
+  size_t to = s->last < lines_.size() ? lines_[s->last].start : text_.size();
+  Splice(from, to, "");
+  return true;
+}
+
+bool IniText::ReplaceSection(const std::string& section, const std::vector<std::string>& lines) {
+  std::string body;
+  for (const std::string& line : lines)
+    body += line + kCrLf;
+  std::string sectionName = TrimIniBlanks(section);
+  const Section* s = FindSection(sectionName);
+  if (!s) {
+    Splice(text_.size(), text_.size(), AppendPrefix() + "[" + sectionName + "]" + kCrLf + body);
+    return true;
+  }
+  // The old lines run from after the header to the last non-blank line of the section.
+  size_t from = s->hasHeader ? lines_[s->header].end : 0;
+  std::string prefix;
+  if (s->hasHeader && lines_[s->header].end == lines_[s->header].contentEnd) prefix = kCrLf;
+  size_t to = from;
+  for (size_t i = s->first; i < s->last; ++i)
+    if (lines_[i].kind != Kind::kBlank) to = lines_[i].end;
+  std::string replacement = prefix + body;
+  if (text_.compare(from, to - from, replacement) == 0) return false;
+  Splice(from, to, replacement);
+  return true;
+}
+
+}  // namespace win

@@ -1,0 +1,379 @@
+#include "platform/kernel32/paths.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "platform/base/codepage.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/apibuffer.h"
+#include "platform/kernel32/names.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+
+namespace win {
+
+namespace {
+
+bool Fail(DWORD code) {
+  SetLastError(code);
+  return false;
+}
+
+std::vector<std::string> SplitBackslash(const std::string& s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find('\\', start);
+    if (end == std::string::npos) end = s.size();
+    if (end > start) out.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The root and the components of a full path such as the current directory.
+FullPath SplitFull(const std::string& full) {
+  FullPath fp;
+  if (full.size() >= 2 && full[1] == ':') {
+    fp.root = full.substr(0, 2);
+    fp.parts = SplitBackslash(full.substr(2));
+  } else {
+    std::vector<std::string> all = SplitBackslash(full);
+    if (all.size() >= 2) fp.root = "\\\\" + all[0] + "\\" + all[1];
+    fp.parts.assign(all.begin() + std::min<size_t>(2, all.size()), all.end());
+  }
+  return fp;
+}
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+bool Inside(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path == root || path.compare(0, root.size() + 1, root + "/") == 0;
+}
+
+// Finds a name in a host folder: the exact host name first, else without regard to case,
+// else as an 8.3 alias.
+bool FindEntry(const std::string& hostDir, const std::string& name, std::string& hostName) {
+  std::string utf8 = AnsiToUtf8(name);
+  struct stat st;
+  if (::lstat((hostDir + "/" + utf8).c_str(), &st) == 0) {
+    hostName = utf8;
+    return true;
+  }
+  std::vector<FolderEntry> entries;
+  if (!ListFolder(hostDir, entries)) return false;
+  for (const auto& e : entries) {
+    if (NamesEqual(e.name, name)) {
+      hostName = e.hostName;
+      return true;
+    }
+  }
+  if (name.find('~') == std::string::npos) return false;
+  for (const auto& e : entries) {
+    if (!e.alias.empty() && NamesEqual(e.alias, name)) {
+      hostName = e.hostName;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string CurrentDirOfDrive(ProcessState& ps, char letter) {
+  if (std::toupper(static_cast<unsigned char>(ps.currentDir[0])) == letter &&
+      ps.currentDir[1] == ':')
+    return ps.currentDir;
+  auto it = ps.driveDirs.find(letter);
+  return it != ps.driveDirs.end() ? it->second : std::string(1, letter) + ":\\";
+}
+
+std::string LexicalHost(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const auto& p : parts)
+    out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+std::string FullPath::Text() const {
+  std::string text = root;
+  if (parts.empty()) return IsUnc() ? text : text + "\\";
+  for (const auto& p : parts)
+    text += "\\" + p;
+  return text;
+}
+
+bool ParseFullPath(const std::string& path, FullPath& out) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  if (p.compare(0, 4, "\\\\?\\") == 0) p = p.substr(4);
+  if (p.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (p.compare(0, 4, "\\\\.\\") == 0) return Fail(ERROR_INVALID_NAME);
+  ProcessState& ps = CurrentMachine().Process();
+  FullPath base;
+  std::string rest;
+  if (p.compare(0, 2, "\\\\") == 0) {
+    std::vector<std::string> all = SplitBackslash(p.substr(2));
+    if (all.size() < 2 || p.find("\\\\", 2) == 2) return Fail(ERROR_BAD_PATHNAME);
+    base.root = "\\\\" + all[0] + "\\" + all[1];
+    size_t skip = 2 + all[0].size() + 1 + all[1].size();
+    rest = p.substr(std::min(skip, p.size()));
+  } else if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    if (p.size() < 3 || p[2] != '\\') base = SplitFull(CurrentDirOfDrive(ps, letter));
+    base.root = p.substr(0, 2);  // the letter keeps the case it was given in
+    rest = p.substr(2);
+  } else {
+    base = SplitFull(ps.currentDir);
+    if (p[0] == '\\') base.parts.clear();
+    rest = p;
+  }
+  out.root = base.root;
+  out.parts = base.parts;
+  for (std::string part : SplitBackslash(rest)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!out.parts.empty()) out.parts.pop_back();  // ".." at the root stays at the root
+      continue;
+    }
+    // Windows drops trailing dots and blanks of a name ("a." is "a").
+    while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+      part.pop_back();
+    if (!part.empty()) out.parts.push_back(part);
+  }
+  out.trailingSeparator = p.back() == '\\' && !out.parts.empty();
+  return true;
+}
+
+bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out) {
+  out.clear();
+  struct CloseDir {
+    void operator()(DIR* d) const { closedir(d); }
+  };
+  std::unique_ptr<DIR, CloseDir> dir(opendir(hostDir.c_str()));
+  if (!dir) return false;
+  while (dirent* d = readdir(dir.get())) {
+    std::string host = d->d_name;
+    if (host == "." || host == "..") continue;
+    FolderEntry e;
+    e.hostName = host;
+    e.name = Utf8ToAnsi(host);
+    struct stat st;
+    e.isDir = ::stat((hostDir + "/" + host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back(e);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return NameLess(a.name, b.name); });
+  std::vector<std::string> names;
+  for (const auto& e : out)
+    names.push_back(e.name);
+  std::vector<std::string> shorts = AssignShortNames(names);
+  for (size_t i = 0; i < out.size(); ++i)
+    if (shorts[i] != out[i].name) out[i].alias = shorts[i];
+  return true;
+}
+
+bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
+  out = ResolvedPath();
+  if (!ParseFullPath(path, out.full)) return false;
+  if (out.full.Text().size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  Machine& m = CurrentMachine();
+  std::string root;
+  if (!out.full.IsUnc()) {
+    out.drive = m.FindDrive(out.full.root[0]);
+    if (!out.drive) return Fail(ERROR_PATH_NOT_FOUND);
+    if (out.drive->host.empty()) return Fail(ERROR_NOT_READY);
+    root = out.drive->host;
+  } else {
+    for (const auto& s : m.Shares())
+      if (NamesEqual(s.unc, out.full.root)) root = s.host;
+    for (auto& d : m.Drives()) {
+      if (root.empty() && d.type == DRIVE_REMOTE && NamesEqual(d.unc, out.full.root)) {
+        root = d.host;
+        out.drive = &d;
+      }
+    }
+    if (root.empty()) return Fail(ERROR_BAD_NETPATH);
+  }
+  struct stat st;
+  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
+  std::string rootReal = RealPath(root);
+  std::string current = root;
+  out.host = root;
+  out.exists = out.isDir = out.isRoot = out.full.parts.empty();
+  for (size_t i = 0; i < out.full.parts.size(); ++i) {
+    const std::string& name = out.full.parts[i];
+    bool last = i + 1 == out.full.parts.size();
+    if (!IsValidComponent(name)) return Fail(ERROR_INVALID_NAME);
+    if (name.size() > 255) return Fail(ERROR_FILENAME_EXCED_RANGE);
+    std::string hostName;
+    out.hostParent = current;
+    if (!FindEntry(current, name, hostName)) {
+      if (!last) return Fail(ERROR_PATH_NOT_FOUND);
+      out.host = current + "/" + AnsiToUtf8(name);
+      out.name = name;
+      return true;
+    }
+    std::string next = current + "/" + hostName;
+    if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::string real = RealPath(next);
+      if (real.empty() || !Inside(real, rootReal)) return Fail(ERROR_ACCESS_DENIED);
+    }
+    bool isDir = ::stat(next.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!last && !isDir) return Fail(ERROR_PATH_NOT_FOUND);
+    current = next;
+    if (last) {
+      out.host = next;
+      out.name = Utf8ToAnsi(hostName);
+      out.exists = true;
+      out.isDir = isDir;
+      if (out.full.trailingSeparator && !isDir) return Fail(ERROR_INVALID_NAME);
+    }
+  }
+  return true;
+}
+
+std::string ResolvePath(const std::string& winPath) {
+  ResolvedPath r;
+  if (!ResolvePathEx(winPath, r)) return std::string();
+  return r.host;
+}
+
+std::string MapHostPath(const std::string& hostPath) {
+  return WindowsPathOfHost(hostPath, true);
+}
+
+std::string WindowsPathOfHost(const std::string& hostPath, bool mapNewDrive) {
+  Machine& m = CurrentMachine();
+  std::string path = LexicalHost(hostPath);
+  auto through = [&](const Drive& d, const std::string& host) {
+    std::string rest = host.size() > d.host.size() ? host.substr(d.host.size() + 1) : "";
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    return d.Root() + Utf8ToAnsi(rest);
+  };
+  std::string real = RealPath(path);
+  for (const auto& d : m.Drives()) {
+    if (d.host.empty()) continue;
+    if (Inside(path, d.host)) return through(d, path);
+  }
+  for (const auto& d : m.Drives()) {
+    if (d.host.empty()) continue;
+    std::string rootReal = RealPath(d.host);
+    if (!real.empty() && !rootReal.empty() && Inside(real, rootReal)) {
+      Drive copy = d;
+      copy.host = rootReal;
+      return through(copy, real);
+    }
+  }
+  if (!mapNewDrive) return std::string();
+  struct stat st;
+  bool isDir = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::string folder = isDir ? path : path.substr(0, std::max<size_t>(1, path.rfind('/')));
+  Drive* drive = m.AddRunDrive(folder);
+  if (!drive) return std::string();
+  return through(*drive, path);
+}
+
+DWORD GetFullPathNameA(const std::string& fileName, DWORD bufferLength, char* buffer,
+                       char** filePart) {
+  FullPath fp;
+  if (!ParseFullPath(fileName, fp)) return 0;
+  std::string text = fp.Text();
+  if (fp.trailingSeparator) text += "\\";
+  DWORD n = CopyToBuffer(text, buffer, bufferLength);
+  if (filePart && n == text.size()) {
+    size_t slash = text.rfind('\\');
+    *filePart = fp.trailingSeparator || fp.parts.empty() ? nullptr : buffer + slash + 1;
+  }
+  return n;
+}
+
+DWORD GetShortPathNameA(const std::string& longPath, char* shortPath, DWORD bufferLength) {
+  ResolvedPath whole;
+  if (!ResolvePathEx(longPath, whole)) return 0;
+  if (!whole.exists) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  // The given path keeps its form (relative stays relative); each name becomes its alias.
+  std::string p = longPath;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  size_t pos = 0;
+  if (p.compare(0, 2, "\\\\") == 0) {
+    size_t a = p.find('\\', 2);
+    size_t b = a == std::string::npos ? std::string::npos : p.find('\\', a + 1);
+    pos = b == std::string::npos ? p.size() : b + 1;
+  } else if (p.size() >= 2 && p[1] == ':') {
+    pos = p.size() >= 3 && p[2] == '\\' ? 3 : 2;
+  } else if (!p.empty() && p[0] == '\\') {
+    pos = 1;
+  }
+  std::string result = p.substr(0, pos);
+  while (pos < p.size()) {
+    size_t end = p.find('\\', pos);
+    if (end == std::string::npos) end = p.size();
+    std::string part = p.substr(pos, end - pos);
+    std::string shortPart = part;
+    if (!part.empty() && part != "." && part != "..") {
+      ResolvedPath r;
+      if (!ResolvePathEx(result + part, r)) return 0;
+      std::vector<FolderEntry> entries;
+      if (r.exists && !r.isRoot && ListFolder(r.hostParent, entries)) {
+        std::string hostName = r.host.substr(r.hostParent.size() + 1);
+        for (const auto& e : entries)
+          if (e.hostName == hostName && !e.alias.empty()) shortPart = e.alias;
+      }
+    }
+    result += shortPart;
+    if (end < p.size()) result += "\\";
+    pos = end + 1;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return CopyToBuffer(result, shortPath, bufferLength);
+}
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
+  return CopyToBuffer(CurrentMachine().Process().currentDir, buffer, bufferLength);
+}
+
+BOOL SetCurrentDirectoryA(const std::string& pathName) {
+  ResolvedPath r;
+  if (!ResolvePathEx(pathName, r)) return FALSE;
+  if (!r.exists) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!r.isDir) return Fail(ERROR_DIRECTORY);
+  ProcessState& ps = CurrentMachine().Process();
+  if (ps.currentDir.size() >= 2 && ps.currentDir[1] == ':')
+    ps.driveDirs[static_cast<char>(std::toupper(static_cast<unsigned char>(ps.currentDir[0])))] =
+        ps.currentDir;
+  ps.currentDir = r.full.Text();
+  if (!r.full.IsUnc())
+    ps.driveDirs[static_cast<char>(std::toupper(static_cast<unsigned char>(r.full.root[0])))] =
+        ps.currentDir;
+  return TRUE;
+}
+
+}  // namespace win

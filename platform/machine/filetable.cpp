@@ -1,0 +1,253 @@
+#include "platform/machine/filetable.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/base/fileconst.h"
+
+namespace win {
+
+namespace {
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("files.db: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement& Bind(int i, const std::string& s) {
+    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(int i, std::int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+  }
+  bool Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(std::string("files.db: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  }
+  std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  bool IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  std::string Text(int col) {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Escapes LIKE wildcards so that a path prefix matches literally.
+std::string LikePrefix(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "/%";
+}
+
+bool Conflicts(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share) {
+  // An open without data access (attributes only) takes no part in sharing.
+  const DWORD data = GENERIC_READ | GENERIC_WRITE | DELETE;
+  if (!(heldAccess & data) || !(access & data)) return false;
+  auto clash = [](DWORD acc, DWORD shr) {
+    return ((acc & GENERIC_READ) && !(shr & FILE_SHARE_READ)) ||
+           ((acc & GENERIC_WRITE) && !(shr & FILE_SHARE_WRITE)) ||
+           ((acc & DELETE) && !(shr & FILE_SHARE_DELETE));
+  };
+  return clash(access, heldShare) || clash(heldAccess, share);
+}
+
+}  // namespace
+
+std::int64_t ProcessStartTime(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  // Fields after the command name (which may hold blanks) start after the last ')'.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && rest >> field; ++i)
+    if (i == 22) return std::stoll(field);
+  return 0;
+}
+
+FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
+    : root_(machineRoot) {
+  std::string dir = dbPath.substr(0, dbPath.rfind('/'));
+  ::mkdir(dir.c_str(), 0777);
+  if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot open " + dbPath + ": " + msg);
+  }
+  sqlite3_busy_timeout(db_, 30000);
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("PRAGMA synchronous=NORMAL");
+  Exec("PRAGMA case_sensitive_like=ON");  // host paths differ by case: prefixes must too
+  Exec(
+      "CREATE TABLE IF NOT EXISTS attributes(path TEXT PRIMARY KEY, attributes INTEGER, "
+      "creation INTEGER);"
+      "CREATE TABLE IF NOT EXISTS opens(id INTEGER PRIMARY KEY, path TEXT NOT NULL, "
+      "pid INTEGER NOT NULL, started INTEGER NOT NULL, access INTEGER NOT NULL, "
+      "share INTEGER NOT NULL);"
+      "CREATE INDEX IF NOT EXISTS opens_path ON opens(path);");
+}
+
+FileTable::~FileTable() {
+  sqlite3_close(db_);
+}
+
+void FileTable::Exec(const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "error";
+    sqlite3_free(err);
+    throw std::runtime_error("files.db: " + msg);
+  }
+}
+
+std::string FileTable::Key(const std::string& hostPath) const {
+  if (hostPath.compare(0, root_.size() + 1, root_ + "/") == 0)
+    return hostPath.substr(root_.size() + 1);
+  return hostPath;
+}
+
+void FileTable::Locked(const std::function<void()>& action) {
+  if (depth_ > 0) {
+    action();
+    return;
+  }
+  Exec("BEGIN IMMEDIATE");
+  ++depth_;
+  try {
+    action();
+  } catch (...) {
+    --depth_;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  --depth_;
+  Exec("COMMIT");
+}
+
+std::optional<DWORD> FileTable::Attributes(const std::string& key) {
+  Statement s(db_, "SELECT attributes FROM attributes WHERE path=?1");
+  s.Bind(1, key);
+  if (s.Step() && !s.IsNull(0)) return static_cast<DWORD>(s.Int(0));
+  return std::nullopt;
+}
+
+void FileTable::SetAttributes(const std::string& key, DWORD attributes) {
+  Statement s(db_,
+              "INSERT INTO attributes(path, attributes) VALUES(?1, ?2) "
+              "ON CONFLICT(path) DO UPDATE SET attributes=excluded.attributes");
+  s.Bind(1, key).Bind(2, static_cast<std::int64_t>(attributes)).Step();
+}
+
+std::optional<std::int64_t> FileTable::Creation(const std::string& key) {
+  Statement s(db_, "SELECT creation FROM attributes WHERE path=?1");
+  s.Bind(1, key);
+  if (s.Step() && !s.IsNull(0)) return s.Int(0);
+  return std::nullopt;
+}
+
+void FileTable::SetCreation(const std::string& key, std::int64_t filetime) {
+  Statement s(db_,
+              "INSERT INTO attributes(path, creation) VALUES(?1, ?2) "
+              "ON CONFLICT(path) DO UPDATE SET creation=excluded.creation");
+  s.Bind(1, key).Bind(2, filetime).Step();
+}
+
+void FileTable::Forget(const std::string& key) {
+  Statement s(db_, "DELETE FROM attributes WHERE path=?1 OR path LIKE ?2 ESCAPE '\\'");
+  s.Bind(1, key).Bind(2, LikePrefix(key)).Step();
+}
+
+void FileTable::Rename(const std::string& from, const std::string& to) {
+  Locked([&] {
+    Forget(to);
+    for (const char* table : {"attributes", "opens"}) {
+      std::string sql =
+          std::string("UPDATE ") + table +
+          " SET path=?3 || substr(path, ?4) WHERE path=?1 OR path LIKE ?2 ESCAPE '\\'";
+      Statement s(db_, sql.c_str());
+      s.Bind(1, from).Bind(2, LikePrefix(from)).Bind(3, to);
+      s.Bind(4, static_cast<std::int64_t>(from.size() + 1)).Step();
+    }
+  });
+}
+
+bool FileTable::Alive(std::int64_t pid, std::int64_t started) {
+  if (pid == ::getpid()) return true;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  return ProcessStartTime(static_cast<long>(pid)) == started;
+}
+
+std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD share) {
+  std::int64_t id = 0;
+  Locked([&] {
+    std::vector<std::int64_t> stale;
+    {
+      Statement s(db_, "SELECT id, pid, started, access, share FROM opens WHERE path=?1");
+      s.Bind(1, key);
+      while (s.Step()) {
+        if (!Alive(s.Int(1), s.Int(2))) {
+          stale.push_back(s.Int(0));
+          continue;
+        }
+        if (Conflicts(static_cast<DWORD>(s.Int(3)), static_cast<DWORD>(s.Int(4)), access, share))
+          return;
+      }
+    }
+    for (auto old : stale)
+      Release(old);
+    static long ownPid = 0;
+    static std::int64_t started = 0;
+    if (ownPid != ::getpid()) {  // computed again in a forked child
+      ownPid = ::getpid();
+      started = ProcessStartTime(ownPid);
+    }
+    Statement s(db_, "INSERT INTO opens(path, pid, started, access, share) VALUES(?1,?2,?3,?4,?5)");
+    s.Bind(1, key).Bind(2, static_cast<std::int64_t>(::getpid())).Bind(3, started);
+    s.Bind(4, static_cast<std::int64_t>(access)).Bind(5, static_cast<std::int64_t>(share)).Step();
+    id = sqlite3_last_insert_rowid(db_);
+  });
+  return id;
+}
+
+void FileTable::Release(std::int64_t id) {
+  Statement s(db_, "DELETE FROM opens WHERE id=?1");
+  s.Bind(1, id).Step();
+}
+
+void FileTable::Reassign(std::int64_t id, const std::string& key) {
+  Statement s(db_, "UPDATE opens SET path=?2 WHERE id=?1");
+  s.Bind(1, id).Bind(2, key).Step();
+}
+
+bool FileTable::AnyOpenBelow(const std::string& key) {
+  Statement s(db_, "SELECT pid, started FROM opens WHERE path LIKE ?1 ESCAPE '\\'");
+  s.Bind(1, LikePrefix(key));
+  while (s.Step())
+    if (Alive(s.Int(0), s.Int(1))) return true;
+  return false;
+}
+
+}  // namespace win

@@ -1,0 +1,64 @@
+// The machine's file table (state/files.db, SQLite), shared by every process on the machine:
+// the attributes and creation times the host file system cannot hold, and the files that
+// are open with their access and share modes, so that share modes hold across processes.
+// Entries of processes that ended without closing (crashed holders) are ignored and removed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/base/wintypes.h"
+
+struct sqlite3;
+
+namespace win {
+
+class FileTable {
+ public:
+  // Opens or creates the table; throws std::runtime_error when the database cannot be opened.
+  FileTable(const std::string& dbPath, const std::string& machineRoot);
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // The key of a host path: relative to the machine directory when inside it.
+  std::string Key(const std::string& hostPath) const;
+
+  // Stored attributes (without FILE_ATTRIBUTE_DIRECTORY), if any.
+  std::optional<DWORD> Attributes(const std::string& key);
+  void SetAttributes(const std::string& key, DWORD attributes);
+  std::optional<std::int64_t> Creation(const std::string& key);
+  void SetCreation(const std::string& key, std::int64_t filetime);
+  // Drops what is stored for the path and everything below it.
+  void Forget(const std::string& key);
+  // Moves what is stored for a path (and below it) to a new path, open files included.
+  void Rename(const std::string& from, const std::string& to);
+
+  // Registers an open of the path by this process when no live open conflicts with it;
+  // returns the entry's id, or 0 on a sharing violation. access holds GENERIC_READ,
+  // GENERIC_WRITE and DELETE bits; share holds FILE_SHARE_ bits.
+  std::int64_t Acquire(const std::string& key, DWORD access, DWORD share);
+  void Release(std::int64_t id);
+  void Reassign(std::int64_t id, const std::string& key);
+  // True when a live open of the path (or of a path below it) exists.
+  bool AnyOpenBelow(const std::string& key);
+
+  // Runs the action inside one write transaction, so that a check and the host operation
+  // that follows it are not interleaved with another process's.
+  void Locked(const std::function<void()>& action);
+
+ private:
+  void Exec(const std::string& sql);
+  bool Alive(std::int64_t pid, std::int64_t started);
+
+  sqlite3* db_ = nullptr;
+  std::string root_;
+  int depth_ = 0;
+};
+
+// The start time of a process (clock ticks since boot), 0 when it does not exist.
+std::int64_t ProcessStartTime(long pid);
+
+}  // namespace win

@@ -1,0 +1,151 @@
+#include "platform/machine/machine.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/base/codepage.h"
+#include "platform/machine/filetable.h"
+#include "platform/machine/process.h"
+
+namespace win {
+
+namespace {
+std::unique_ptr<Machine>& Current() {
+  static std::unique_ptr<Machine> current;
+  return current;
+}
+}  // namespace
+
+Machine::Machine(std::string root, nlohmann::json profile)
+    : root_(std::move(root)), profile_(std::move(profile)), process_(new ProcessState) {
+  drives_ = ParseDrives(profile_, root_, IsNT());
+  shares_ = ParseShares(profile_, root_);
+  if (profile_.contains("environment")) {
+    for (const auto& [name, value] : profile_.at("environment").items())
+      process_->environment.emplace_back(Utf8ToAnsi(name), Utf8ToAnsi(value.get<std::string>()));
+  }
+  std::string win = WindowsDir();
+  if (win.size() >= 2 && win[1] == ':') process_->currentDir = win.substr(0, 2) + "\\";
+}
+
+Machine::~Machine() = default;
+
+std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
+  std::string root = hostDir;
+  while (root.size() > 1 && root.back() == '/')
+    root.pop_back();
+  std::ifstream in(root + "/machine.json");
+  if (!in) throw std::runtime_error("no machine at " + root + " (machine.json missing)");
+  nlohmann::json profile;
+  try {
+    in >> profile;
+    return std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(root + "/machine.json: " + e.what());
+  }
+}
+
+bool Machine::IsNT() const {
+  return profile_.value("platform", std::string("nt")) == "nt";
+}
+
+unsigned Machine::WindowsVersion() const {
+  const auto& v = profile_.value("version", nlohmann::json::object());
+  return v.value("major", 4u) * 256 + v.value("minor", 0u);
+}
+
+unsigned Machine::BuildNumber() const {
+  return profile_.value("version", nlohmann::json::object()).value("build", 0u);
+}
+
+bool Machine::IsAdmin() const {
+  return profile_.value("admin", true);
+}
+
+std::string Machine::WindowsDir() const {
+  return Utf8ToAnsi(profile_.value("windows", std::string(IsNT() ? "C:\\WINNT" : "C:\\WINDOWS")));
+}
+
+std::string Machine::SystemDir() const {
+  return Utf8ToAnsi(profile_.value("system", AnsiToUtf8(WindowsDir()) + "\\SYSTEM"));
+}
+
+std::string Machine::UserName() const {
+  return Utf8ToAnsi(profile_.value("user", std::string("Administrator")));
+}
+
+int Machine::TimeZoneBias() const {
+  return profile_.value("timezone", nlohmann::json::object()).value("bias", -480);
+}
+
+bool Machine::ProgramManagerRuns() const {
+  return profile_.value("progman", true);
+}
+
+Drive* Machine::FindDrive(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 0x20);
+  for (auto& d : drives_)
+    if (d.letter == letter) return &d;
+  return nullptr;
+}
+
+Drive* Machine::AddRunDrive(const std::string& hostFolder) {
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    if (FindDrive(letter)) continue;
+    Drive d;
+    d.letter = letter;
+    d.type = DRIVE_CDROM;
+    d.host = hostFolder;
+    d.fileSystem = "CDFS";
+    d.serial = 0x5E700000u + static_cast<DWORD>(letter);
+    d.runMapped = true;
+    drives_.push_back(d);
+    return &drives_.back();
+  }
+  return nullptr;
+}
+
+void Machine::SaveDrives() {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& d : drives_)
+    if (!d.runMapped) list.push_back(DriveToJson(d, root_));
+  profile_["drives"] = list;
+  std::string tmp = ProfilePath() + ".new";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << profile_.dump(2) << "\n";
+    if (!out) throw std::runtime_error("cannot write " + tmp);
+  }
+  if (std::rename(tmp.c_str(), ProfilePath().c_str()) != 0)
+    throw std::runtime_error("cannot replace " + ProfilePath());
+}
+
+FileTable& Machine::Files() {
+  return *SharedFiles();
+}
+
+std::shared_ptr<FileTable> Machine::SharedFiles() {
+  if (!files_) files_ = std::make_shared<FileTable>(StateDir() + "/files.db", root_);
+  return files_;
+}
+
+Machine& CurrentMachine() {
+  if (!Current()) throw std::logic_error("no emulated machine is open");
+  return *Current();
+}
+
+bool HasCurrentMachine() {
+  return Current() != nullptr;
+}
+
+void SetCurrentMachine(std::unique_ptr<Machine> machine) {
+  Current() = std::move(machine);
+}
+
+std::unique_ptr<Machine> ExchangeCurrentMachine(std::unique_ptr<Machine> machine) {
+  std::swap(Current(), machine);
+  return machine;
+}
+
+}  // namespace win

@@ -1,0 +1,167 @@
+// Fonts: loading and unloading with load counts, font files told from other files, bare
+// names through the Fonts folder, the table in the snapshot and its end at a restart.
+#include "platform/gdi32/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/winsim/restart_reboot.h"
+#include "platform/winsim/snapshot.h"
+#include "testsupport/machine_fixture.h"
+#include "testsupport/pe_builder.h"
+
+namespace {
+
+class Fonts : public testing_support::MachineTest {};
+
+std::string Be(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i)
+    out += static_cast<char>(value >> (8 * i) & 0xFF);
+  return out;
+}
+
+std::string Le(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i)
+    out += static_cast<char>(value >> (8 * i) & 0xFF);
+  return out;
+}
+
+// An sfnt font with one table, 'name', holding the family name (Windows, English) in
+// UTF-16BE; base is where the font starts in its file (table offsets count from the file).
+std::string Sfnt(const std::string& version, const std::string& face, std::uint32_t base = 0) {
+  std::string utf16;
+  for (char c : face)
+    utf16 += std::string(1, '\0') + c;
+  const std::string name = Be(0, 2) + Be(1, 2) + Be(18, 2) + Be(3, 2) + Be(1, 2) + Be(0x409, 2) +
+                           Be(1, 2) + Be(static_cast<std::uint32_t>(utf16.size()), 2) + Be(0, 2) +
+                           utf16;
+  return version + Be(1, 2) + Be(0, 6) + "name" + Be(0, 4) + Be(base + 28, 4) +
+         Be(static_cast<std::uint32_t>(name.size()), 4) + name;
+}
+
+std::string Collection(const std::string& face) {
+  return "ttcf" + Be(0x00010000, 4) + Be(2, 4) + Be(20, 4) + Be(20, 4) +
+         Sfnt(Be(0x00010000, 4), face, 20);
+}
+
+// A Windows 2.0 bitmap font (.FNT) whose face name follows its header.
+std::string Fnt(const std::string& face) {
+  std::string fnt = Le(0x200, 2) + Le(0, 4) + std::string(0x69 - 6, '\0') + Le(0x76, 4);
+  fnt += std::string(0x76 - fnt.size(), '\0') + face + '\0';
+  return fnt.replace(2, 4, Le(static_cast<std::uint32_t>(fnt.size()), 4));
+}
+
+// A .FON: MZ, an NE header and a resource table with two FONT resources (the first at 256).
+std::string Fon(const std::string& face) {
+  std::string fon = "MZ" + std::string(0x3A, '\0') + Le(64, 4);
+  fon += "NE" + std::string(0x22, '\0') + Le(0x40, 2) + std::string(0x1A, '\0');
+  fon += Le(0, 2) + Le(0x8008, 2) + Le(2, 2) + Le(0, 4);
+  for (int i = 0; i < 2; ++i)
+    fon += Le(256, 2) + Le(0x80, 2) + Le(0x30, 2) + Le(0x8001 + i, 2) + Le(0, 4);
+  fon += Le(0, 2);
+  return fon + std::string(256 - fon.size(), '\0') + Fnt(face);
+}
+
+std::string Pe() {
+  const auto image = testsupport::BuildPe(testsupport::PeSpec());
+  return std::string(image.bytes.begin(), image.bytes.end());
+}
+
+constexpr char kFont[] = "C:\\WINNT\\Fonts\\TEST.TTF";
+
+TEST_F(Fonts, LoadsAreCountedAndUnloadedOneByOne) {
+  machine_.WriteHostFile(kFont, Sfnt(Be(0x00010000, 4), "Test Sans"));
+  win::SetLastError(0xDEAD);
+  EXPECT_EQ(win::AddFontResourceA("test.ttf"), 1);  // a bare name: the Fonts folder
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
+  EXPECT_EQ(win::AddFontResourceA("c:\\winnt\\fonts\\Test.ttf"), 1);
+  auto fonts = win::LoadedFonts();
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts[0].file, kFont);
+  EXPECT_EQ(fonts[0].loads, 2);
+  EXPECT_EQ(fonts[0].fonts, 1);
+  EXPECT_EQ(fonts[0].face, "Test Sans");
+
+  EXPECT_TRUE(win::RemoveFontResourceA(kFont));
+  ASSERT_EQ(win::LoadedFonts().size(), 1u);
+  EXPECT_EQ(win::LoadedFonts()[0].loads, 1);
+  // The file may be gone by the time it is unloaded.
+  ASSERT_TRUE(win::DeleteFileA(kFont));
+  EXPECT_TRUE(win::RemoveFontResourceA("TEST.TTF"));
+  EXPECT_TRUE(win::LoadedFonts().empty());
+  win::SetLastError(0xDEAD);
+  EXPECT_FALSE(win::RemoveFontResourceA(kFont));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Fonts, FontFilesAreToldFromOtherFiles) {
+  const struct {
+    const char* name;
+    std::string content;
+    int fonts;
+    const char* face;
+  } cases[] = {
+      {"TRUE.TTF", Sfnt(Be(0x00010000, 4), "Alpha"), 1, "Alpha"},
+      {"OPEN.OTF", Sfnt("OTTO", "Beta"), 1, "Beta"},
+      {"MAC.TTF", Sfnt("true", "Gamma"), 1, "Gamma"},
+      {"PAIR.TTC", Collection("Delta"), 2, "Delta"},
+      {"SMALL.FON", Fon("Small Fonts"), 2, "Small Fonts"},
+      {"BARE.FNT", Fnt("System"), 1, "System"},
+      {"LIB.DLL", Pe(), 0, ""},
+      {"TEXT.TTF", "not a font at all", 0, ""},
+      {"CUT.TTF", Sfnt(Be(0x00010000, 4), "Cut").substr(0, 20), 0, ""},
+      {"EMPTY.FON", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string("C:\\") + c.name;
+    machine_.WriteHostFile(path, c.content);
+    win::SetLastError(0xDEAD);
+    EXPECT_EQ(win::AddFontResourceA(path.c_str()), c.fonts) << c.name;
+    if (c.fonts == 0) {
+      EXPECT_EQ(win::GetLastError(), win::ERROR_BAD_FORMAT) << c.name;
+      continue;
+    }
+    const auto fonts = win::LoadedFonts();
+    const auto row = std::find_if(fonts.begin(), fonts.end(),
+                                  [&](const win::LoadedFont& f) { return f.file == path; });
+    ASSERT_NE(row, fonts.end()) << c.name;
+    EXPECT_EQ(row->face, c.face) << c.name;
+  }
+  EXPECT_EQ(win::LoadedFonts().size(), 6u);
+}
+
+TEST_F(Fonts, MissingFilesFail) {
+  for (const char* name : {"NONE.TTF", "C:\\NONE.TTF", "C:\\WINNT"}) {
+    win::SetLastError(0xDEAD);
+    EXPECT_EQ(win::AddFontResourceA(name), 0) << name;
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND) << name;
+  }
+  EXPECT_EQ(win::AddFontResourceA("C:\\NoFolder\\X.TTF"), 0);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+  EXPECT_TRUE(win::LoadedFonts().empty());
+}
+
+TEST_F(Fonts, TableShowsInSnapshotAndEndsAtRestart) {
+  machine_.WriteHostFile(kFont, Sfnt(Be(0x00010000, 4), "Test Sans"));
+  const std::string before = win::MachineSnapshot();
+  ASSERT_EQ(win::AddFontResourceA(kFont), 1);
+  const std::string loaded = win::MachineSnapshot();
+  EXPECT_NE(loaded.find("state/fonts.json:"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("\"file\": \"C:\\\\WINNT\\\\Fonts\\\\TEST.TTF\""), std::string::npos);
+  ASSERT_TRUE(win::RemoveFontResourceA(kFont));
+  EXPECT_EQ(win::MachineSnapshot(), before);
+
+  ASSERT_EQ(win::AddFontResourceA(kFont), 1);
+  const auto log = win::CarryOutRestart();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "fonts unloaded (1 file)");
+  EXPECT_TRUE(win::LoadedFonts().empty());
+  EXPECT_EQ(win::MachineSnapshot(), before);
+}
+
+}  // namespace

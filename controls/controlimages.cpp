@@ -3,7 +3,6 @@
 
 #include "forms/graphics/resources.h"
 #include "platform/kernel32/sysinfo.h"
-#include "resources/embedded.h"
 
 namespace {
 

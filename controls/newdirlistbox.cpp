@@ -8,7 +8,6 @@
 #include "controls/controlimages.h"
 #include "controls/curdir.h"
 #include "controls/dirpath.h"
-#include "controls/newdrivecombobox.h"
 #include "forms/app/application.h"
 #include "forms/graphics/drawtext.h"
 #include "platform/base/fileconst.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "forms/app/application.h"
 #include "forms/core/formhost.h"
 #include "forms/dialogs/shellpictures.h"
 #include "platform/base/codepage.h"

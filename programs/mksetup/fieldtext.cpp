@@ -57,6 +57,8 @@ std::string VersionRangeText(std::uint32_t range) {
 
 std::string FileTimeText(const win::FILETIME& ft) {
   std::uint64_t ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  // A time between whole seconds shows as the number, which a description takes as well.
+  if (ticks % 10000000ULL != 0) return std::to_string(ticks);
   std::int64_t seconds = static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
   time_t t = static_cast<time_t>(seconds);
   struct tm utc;

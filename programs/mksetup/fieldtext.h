@@ -25,7 +25,8 @@ std::string QuotedText(const std::string& ansi);
 // WIN,NT as a description writes it (4.0,3.51; 0 for none); a version that this form
 // cannot hold as a hex number.
 std::string VersionRangeText(std::uint32_t range);
-// "YYYY-MM-DD HH:MM:SS" within double quotes.
+// "YYYY-MM-DD HH:MM:SS" within double quotes; a time between whole seconds as the number of
+// 100-nanosecond ticks.
 std::string FileTimeText(const win::FILETIME& time);
 // #RRGGBB, or a system colour as a hex number.
 std::string ColorText(std::uint32_t color);

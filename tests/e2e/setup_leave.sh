@@ -16,8 +16,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$bin/winsim" new "$work/m" >/dev/null
 "$bin/winsim" snapshot "$work/m" >"$work/before"
 
-# Escape in whatever form is up, then Yes to the leave-setup question.
-printf 'answer yes 退出安装\nkey Escape\n' >"$work/script"
+# Escape in the wizard once it is up (the background window swallows keys), then Yes to the
+# leave-setup question.
+printf 'answer yes 退出安装\nwait 欢迎\nkey Escape\n' >"$work/script"
 set +e
 WINSIM_MACHINE="$work/m" SETUP_SCRIPT="$work/script" SETUP_TRANSCRIPT="$work/t" \
   "$work/dist/SETUP.EXE" 2>"$work/err"
@@ -28,6 +29,9 @@ grep -qF '"form":"TMainForm","caption":"安装 - 星光记事本","visible":true
   || fail "no background window: $(cat "$work/t")"
 [ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":1}' ] || fail "last event: $(tail -n 1 "$work/t")"
 if grep -q '"kind":"mkStop"' "$work/t"; then fail "an error box: $(cat "$work/t")"; fi
+if grep -q '"event":"error"' "$work/t"; then fail "a script error: $(cat "$work/t")"; fi
+grep -q '"caption":"退出安装".*"answer":"yes","by":"script"' "$work/t" \
+  || fail "no leave question: $(cat "$work/t")"
 "$bin/winsim" snapshot "$work/m" >"$work/after"
 diff -u "$work/before" "$work/after" || fail "the machine changed"
 

@@ -1,14 +1,14 @@
 // What the dump shows of a record is what a description writes: every field of every record,
 // shown by the dump and written back as a description, reads back to the same record. Both
 // sides work from the records' field lists, so a new field is covered without a new test.
-#include "tools/mksetup/fieldtext.h"
+#include "programs/mksetup/fieldtext.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "tools/mksetup/description.h"
-#include "tools/mksetup/samplerecords.h"
+#include "programs/mksetup/description.h"
+#include "programs/mksetup/samplerecords.h"
 
 namespace {
 

@@ -1,86 +1,10 @@
 #include "platform/base/codepage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include "platform/host/charset.h"
 
 namespace win {
 
 namespace {
-
-// One iconv descriptor per direction and thread, opened on first use.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts the whole input; false at the first unconvertible sequence, with its offset.
-  bool ConvertExact(const std::string& input, std::string& out, size_t& badOffset) {
-    out.assign(input.size() * 4 + 16, '\0');
-    char* inPtr = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    // Every character of the input takes at most four bytes of output, so E2BIG cannot
-    // happen; anything else stops the conversion.
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-      badOffset = inPtr - input.data();
-      return false;
-    }
-    out.resize(outPtr - out.data());
-    return true;
-  }
-
-  // Converts the whole input; an unconvertible sequence of the input becomes `replacement`
-  // and is skipped by `skipLength(bytes, left)` bytes.
-  template <typename SkipFn>
-  std::string Convert(const char* in, size_t inLeft, const std::string& replacement,
-                      SkipFn skipLength) {
-    std::string out;
-    out.resize(inLeft * 4 + 16);
-    char* inPtr = const_cast<char*>(in);
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-      size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-      if (r != static_cast<size_t>(-1)) break;
-      if (errno == E2BIG) {
-        size_t used = outPtr - out.data();
-        out.resize(out.size() * 2);
-        outPtr = out.data() + used;
-        outLeft = out.size() - used;
-        continue;
-      }
-      // EILSEQ or EINVAL: replace the offending sequence and go on.
-      size_t skip = skipLength(reinterpret_cast<const unsigned char*>(inPtr), inLeft);
-      inPtr += skip;
-      inLeft -= skip;
-      if (outLeft < replacement.size() + 8) {
-        size_t used = outPtr - out.data();
-        out.resize(out.size() * 2 + replacement.size());
-        outPtr = out.data() + used;
-        outLeft = out.size() - used;
-      }
-      std::memcpy(outPtr, replacement.data(), replacement.size());
-      outPtr += replacement.size();
-      outLeft -= replacement.size();
-    }
-    out.resize(outPtr - out.data());
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // A code page 936 lead byte takes its trail byte with it; anything else is one byte.
 size_t SkipAnsi(const unsigned char* p, size_t left) {
@@ -100,20 +24,20 @@ size_t SkipUtf16(const unsigned char* p, size_t left) {
   return (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) ? 4 : 2;
 }
 
-Converter& AnsiToUtf8Converter() {
-  thread_local Converter c("UTF-8", "CP936");
+host::CharsetConverter& AnsiToUtf8Converter() {
+  thread_local host::CharsetConverter c("UTF-8", "CP936");
   return c;
 }
-Converter& Utf8ToAnsiConverter() {
-  thread_local Converter c("CP936", "UTF-8");
+host::CharsetConverter& Utf8ToAnsiConverter() {
+  thread_local host::CharsetConverter c("CP936", "UTF-8");
   return c;
 }
-Converter& AnsiToUtf16Converter() {
-  thread_local Converter c("UTF-16LE", "CP936");
+host::CharsetConverter& AnsiToUtf16Converter() {
+  thread_local host::CharsetConverter c("UTF-16LE", "CP936");
   return c;
 }
-Converter& Utf16ToAnsiConverter() {
-  thread_local Converter c("CP936", "UTF-16LE");
+host::CharsetConverter& Utf16ToAnsiConverter() {
+  thread_local host::CharsetConverter c("CP936", "UTF-16LE");
   return c;
 }
 

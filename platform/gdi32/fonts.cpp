@@ -6,14 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/names.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/machine.h"
@@ -30,9 +28,9 @@ std::string TablePath() {
 // Reads the table; false when it exists but cannot be read or understood.
 bool ReadTable(std::vector<LoadedFont>& fonts) {
   fonts.clear();
-  std::ifstream in(TablePath(), std::ios::binary);
-  if (!in) return errno == ENOENT;
-  const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+  std::string text;
+  if (const int error = host::ReadFile(TablePath(), text)) return error == ENOENT;
+  const nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
   if (!table.is_array()) return false;
   for (const auto& row : table) {
     if (!row.is_object() || !row.contains("file") || !row["file"].is_string()) return false;
@@ -165,7 +163,7 @@ int UnloadAllFonts() {
   StateLock lock;
   std::vector<LoadedFont> table;
   ReadTable(table);
-  std::remove(TablePath().c_str());
+  host::RemoveFile(TablePath());
   return static_cast<int>(table.size());
 }
 

@@ -2,11 +2,11 @@
 // the 'name' table), .FON resource libraries (MZ with an NE header and FONT resources) and
 // bare .FNT bitmap fonts.
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "platform/base/codepage.h"
 #include "platform/gdi32/fonts.h"
+#include "platform/host/file.h"
 
 namespace win {
 
@@ -15,17 +15,17 @@ namespace {
 // Reads numbers at offsets of a file; a read past the end yields false.
 class FileBytes {
  public:
-  explicit FileBytes(const std::string& host) : in_(host, std::ios::binary) {
-    in_.seekg(0, std::ios::end);
-    size_ = in_ ? static_cast<std::uint64_t>(in_.tellg()) : 0;
+  explicit FileBytes(const std::string& host) {
+    host::FileStatus status;
+    if (file_.Open(host, host::OpenMode()) == 0 && file_.Status(status) == 0)
+      size_ = static_cast<std::uint64_t>(status.size);
   }
   std::uint64_t Size() const { return size_; }
   bool Read(std::uint64_t offset, std::size_t count, std::string& out) {
     if (offset > size_ || count > size_ - offset) return false;
     out.assign(count, '\0');
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(in_.read(out.data(), static_cast<std::streamsize>(count)));
+    std::size_t done = 0;
+    return file_.ReadAt(offset, out.data(), count, done) == 0 && done == count;
   }
   // Unsigned numbers of n bytes, big-endian (TrueType) or little-endian (MZ, NE, FNT).
   bool Big(std::uint64_t offset, int n, std::uint32_t& value) {
@@ -48,7 +48,7 @@ class FileBytes {
     return true;
   }
 
-  std::ifstream in_;
+  host::File file_;
   std::uint64_t size_ = 0;
 };
 

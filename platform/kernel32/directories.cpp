@@ -1,9 +1,6 @@
 // Creating and removing folders (declared in files.h).
-#include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/faults.h"
 #include "platform/kernel32/fileobject.h"
 #include "platform/kernel32/files.h"
@@ -33,7 +30,7 @@ BOOL CreateDirectoryA(const std::string& pathName, void* /*securityAttributes*/)
   if (!ResolvePathEx(pathName, r)) return FALSE;
   if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
   if (r.ReadOnly()) return Fail(r.WriteError());
-  if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ErrorFromErrno(errno));
+  if (const int error = host::MakeFolder(r.host)) return Fail(ErrorFromErrno(error));
   FileTable& t = CurrentMachine().Files();
   std::string key = t.Key(r.host);
   t.Locked([&] {
@@ -57,7 +54,7 @@ BOOL RemoveDirectoryA(const std::string& pathName) {
     return Fail(ERROR_SHARING_VIOLATION);
   FileTable& t = CurrentMachine().Files();
   std::string key = t.Key(r.host);
-  if (::rmdir(r.host.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+  if (const int error = host::RemoveFolder(r.host)) return Fail(ErrorFromErrno(error));
   t.Forget(key);
   return TRUE;
 }

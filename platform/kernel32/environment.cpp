@@ -1,14 +1,12 @@
 // The process environment, command line and program file (declared in sysinfo.h).
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
+#include "platform/host/process.h"
 #include "platform/kernel32/apibuffer.h"
 #include "platform/kernel32/names.h"
 #include "platform/kernel32/paths.h"
@@ -33,42 +31,6 @@ std::string* FindVariable(const std::string& name) {
   for (auto& [n, v] : CurrentMachine().Process().environment)
     if (EqualNoCase(n, name)) return &v;
   return nullptr;
-}
-
-std::string HostCwd() {
-  char buffer[4096];
-  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// argv[0] as an absolute host path, symbolic links kept: a name without "/" is looked up in
-// PATH as the shell did.
-std::string ProgramHostPath(const char* argv0) {
-  std::string arg = argv0 ? argv0 : "";
-  if (arg.find('/') == std::string::npos && !arg.empty()) {
-    const char* path = std::getenv("PATH");
-    std::string list = path ? path : "";
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t end = list.find(':', start);
-      if (end == std::string::npos) end = list.size();
-      std::string dir = list.substr(start, end - start);
-      std::string candidate = (dir.empty() ? HostCwd() : dir) + "/" + arg;
-      if (IsRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0)
-        return candidate[0] == '/' ? candidate : HostCwd() + "/" + candidate;
-      start = end + 1;
-    }
-  }
-  if (arg.empty()) {
-    char buffer[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("/");
-  }
-  return arg[0] == '/' ? arg : HostCwd() + "/" + arg;
 }
 
 std::string Quoted(const std::string& arg) {
@@ -133,14 +95,13 @@ DWORD ExpandEnvironmentStringsA(const std::string& source, char* destination, DW
 void InitProcess(int argc, const char* const* argv) {
   Machine& m = CurrentMachine();
   ProcessState& ps = m.Process();
-  ps.moduleFileName = MapHostPath(ProgramHostPath(argc > 0 ? argv[0] : nullptr));
+  ps.moduleFileName = MapHostPath(host::ProgramPath(argc > 0 ? argv[0] : nullptr));
   if (ps.moduleFileName.empty())
     throw std::runtime_error("no free drive letter to reach the program's folder");
   std::string line = Quoted(ps.moduleFileName);
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    struct stat st;
-    if (!arg.empty() && arg[0] == '/' && ::stat(arg.c_str(), &st) == 0) {
+    if (!arg.empty() && arg[0] == '/' && host::Exists(arg)) {
       std::string mapped = MapHostPath(arg);
       if (mapped.empty()) throw std::runtime_error("no free drive letter to reach " + arg);
       arg = mapped;
@@ -150,7 +111,8 @@ void InitProcess(int argc, const char* const* argv) {
     line += " " + Quoted(arg);
   }
   ps.commandLine = line;
-  std::string cwd = WindowsPathOfHost(HostCwd(), false);
+  std::string hostCwd = host::CurrentFolder();
+  std::string cwd = WindowsPathOfHost(hostCwd.empty() ? "/" : hostCwd, false);
   if (!cwd.empty()) SetCurrentDirectoryA(cwd);
 }
 

@@ -1,11 +1,11 @@
 #include "platform/kernel32/faults.h"
 
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/base/lasterror.h"
+#include "platform/host/environment.h"
 
 namespace win {
 
@@ -46,8 +46,8 @@ void ReadEnvironment() {
   Faults& f = State();
   if (f.environmentRead) return;
   f.environmentRead = true;
-  const char* faultList = std::getenv("WINSIM_FAULTS");
-  if (faultList && *faultList) InjectFaults(faultList);
+  const std::string faultList = host::Variable("WINSIM_FAULTS");
+  if (!faultList.empty()) InjectFaults(faultList);
 }
 
 }  // namespace

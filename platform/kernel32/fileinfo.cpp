@@ -1,8 +1,4 @@
 // File attributes and times (declared in files.h).
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/faults.h"
 #include "platform/kernel32/fileobject.h"
@@ -44,11 +40,11 @@ BOOL GetFileTime(HANDLE file, FILETIME* creationTime, FILETIME* lastAccessTime,
                  FILETIME* lastWriteTime) {
   auto f = LookupHandleAs<FileObject>(file);
   if (!f) return Fail(ERROR_INVALID_HANDLE);
-  struct stat st;
-  if (::fstat(f->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
-  FILETIME written = UnixToFileTime(st.st_mtim);
+  host::FileStatus status;
+  if (f->file.Status(status) != 0) return Fail(ERROR_INVALID_HANDLE);
+  FILETIME written = UnixToFileTime(status.writeTime);
   if (lastWriteTime) *lastWriteTime = written;
-  if (lastAccessTime) *lastAccessTime = UnixToFileTime(st.st_atim);
+  if (lastAccessTime) *lastAccessTime = UnixToFileTime(status.accessTime);
   if (creationTime) {
     auto stored = CurrentMachine().Files().Creation(f->key);
     *creationTime = stored ? TicksToFileTime(*stored) : written;
@@ -64,13 +60,14 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* last
   if (!(f->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
   // A null pointer or a zero time leaves that time unchanged.
   auto given = [](const FILETIME* ft) { return ft && (ft->dwLowDateTime || ft->dwHighDateTime); };
-  timespec times[2];
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_nsec = UTIME_OMIT;
-  if (given(lastAccessTime)) times[0] = FileTimeToUnix(*lastAccessTime);
-  if (given(lastWriteTime)) times[1] = FileTimeToUnix(*lastWriteTime);
-  if ((given(lastAccessTime) || given(lastWriteTime)) && ::futimens(f->fd, times) != 0)
-    return Fail(ErrorFromErrno(errno));
+  timespec access{}, write{};
+  if (given(lastAccessTime)) access = FileTimeToUnix(*lastAccessTime);
+  if (given(lastWriteTime)) write = FileTimeToUnix(*lastWriteTime);
+  if (given(lastAccessTime) || given(lastWriteTime)) {
+    if (const int error = f->file.SetTimes(given(lastAccessTime) ? &access : nullptr,
+                                           given(lastWriteTime) ? &write : nullptr))
+      return Fail(ErrorFromErrno(error));
+  }
   if (given(creationTime))
     CurrentMachine().Files().SetCreation(f->key, FileTimeToTicks(*creationTime));
   return TRUE;

@@ -1,16 +1,16 @@
 #include "platform/kernel32/fileobject.h"
 
-#include <errno.h>
-#include <unistd.h>
+#include <cerrno>
 
 #include "platform/base/fileconst.h"
+#include "platform/host/filesystem.h"
 #include "platform/machine/machine.h"
 
 namespace win {
 
-FileObject::FileObject(std::shared_ptr<FileTable> table, int fd_, std::string host_,
+FileObject::FileObject(std::shared_ptr<FileTable> table, host::File file_, std::string host_,
                        std::string key_, std::int64_t openId, DWORD access_)
-    : fd(fd_),
+    : file(std::move(file_)),
       host(std::move(host_)),
       key(std::move(key_)),
       access(access_),
@@ -20,13 +20,13 @@ FileObject::FileObject(std::shared_ptr<FileTable> table, int fd_, std::string ho
 FileObject::~FileObject() {
   try {
     table_->Locked([&] {
-      if (deleteOnClose && ::unlink(host.c_str()) == 0) table_->Forget(key);
+      if (deleteOnClose && host::RemoveFile(host) == 0) table_->Forget(key);
       table_->Release(openId_);
     });
   } catch (...) {
     // The entry is stale now; the next check finds this process gone or the id unused.
   }
-  if (fd >= 0) ::close(fd);
+  file.Close();
 }
 
 std::string KeyOf(const ResolvedPath& r) {

@@ -1,4 +1,4 @@
-// The emulation's open file (a host descriptor with its Windows access and its entry in the
+// The emulation's open file (a host file with its Windows access and its entry in the
 // machine's file table) and helpers the file calls share.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/handles.h"
+#include "platform/host/file.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/filetable.h"
 
@@ -14,11 +15,11 @@ namespace win {
 
 class FileObject : public KernelObject {
  public:
-  FileObject(std::shared_ptr<FileTable> table, int fd, std::string host, std::string key,
+  FileObject(std::shared_ptr<FileTable> table, host::File file, std::string host, std::string key,
              std::int64_t openId, DWORD access);
   ~FileObject() override;
 
-  int fd;
+  host::File file;
   std::string host;
   std::string key;
   DWORD access;  // GENERIC_READ / GENERIC_WRITE / DELETE bits
@@ -36,7 +37,7 @@ class FileObject : public KernelObject {
 DWORD AttributesOf(const ResolvedPath& r);
 // The file table key of a resolved path.
 std::string KeyOf(const ResolvedPath& r);
-// Maps a host errno value to the Win32 error code.
+// Maps a host error number (errno) to the Win32 error code.
 DWORD ErrorFromErrno(int error);
 // Access bits (GENERIC_READ / GENERIC_WRITE / DELETE) a desired access asks for.
 DWORD NormalizeAccess(DWORD desired);

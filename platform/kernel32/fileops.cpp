@@ -1,14 +1,10 @@
 // Deleting, moving and copying files (declared in files.h).
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <vector>
 
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/faults.h"
 #include "platform/kernel32/fileobject.h"
 #include "platform/kernel32/files.h"
@@ -31,36 +27,29 @@ bool SameVolume(const ResolvedPath& a, const ResolvedPath& b) {
 
 // Copies a host file's bytes and modes to a new host path; false with the last error set.
 bool CopyHostFile(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(ErrorFromErrno(errno));
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    return Fail(ErrorFromErrno(errno));
-  }
+  host::File in, out;
+  if (const int error = in.Open(from, host::OpenMode())) return Fail(ErrorFromErrno(error));
+  host::OpenMode create;
+  create.access = host::Access::kWrite;
+  create.create = create.exclusive = true;
+  if (const int error = out.Open(to, create)) return Fail(ErrorFromErrno(error));
   std::vector<char> buffer(1 << 16);
-  bool ok = true;
+  int error = 0;
   for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (::write(out, buffer.data(), static_cast<size_t>(n)) != n) {
-      ok = false;
+    std::size_t n = 0, written = 0;
+    if ((error = in.Read(buffer.data(), buffer.size(), n)) != 0 || n == 0) break;
+    if ((error = out.Write(buffer.data(), n, written)) != 0) break;
+    if (written != n) {
+      error = EIO;
       break;
     }
   }
-  struct stat st;
-  if (ok && ::fstat(in, &st) == 0) {
-    timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
-  }
-  int error = errno;
-  ::close(in);
-  ::close(out);
-  if (!ok) {
-    ::unlink(to.c_str());
+  host::FileStatus status;
+  if (error == 0 && in.Status(status) == 0) out.SetTimes(&status.accessTime, &status.writeTime);
+  in.Close();
+  out.Close();
+  if (error != 0) {
+    host::RemoveFile(to);
     return Fail(error == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
   }
   return true;
@@ -87,8 +76,8 @@ BOOL DeleteFileA(const std::string& fileName) {
       error = ERROR_SHARING_VIOLATION;
       return;
     }
-    if (::unlink(r.host.c_str()) != 0)
-      error = ErrorFromErrno(errno);
+    if (const int hostError = host::RemoveFile(r.host))
+      error = ErrorFromErrno(hostError);
     else
       t.Forget(key);
     t.Release(id);
@@ -133,13 +122,13 @@ BOOL MoveFileNow(const std::string& existingFileName, const std::string& newFile
     if (srcId == 0 || (dst.exists && !sameObject && dstId == 0)) {
       error = ERROR_SHARING_VIOLATION;
     } else if (sameVolume) {
-      if (::rename(src.host.c_str(), target.c_str()) != 0) error = ErrorFromErrno(errno);
+      if (const int hostError = host::Rename(src.host, target)) error = ErrorFromErrno(hostError);
     } else {
-      if (dst.exists) ::unlink(target.c_str());
+      if (dst.exists) host::RemoveFile(target);
       if (!CopyHostFile(src.host, target))
         error = GetLastError();
       else
-        ::unlink(src.host.c_str());
+        host::RemoveFile(src.host);
     }
     if (srcId) t.Release(srcId);
     if (dstId) t.Release(dstId);

@@ -1,9 +1,7 @@
 #include "platform/kernel32/files.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
+#include <utility>
 
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/faults.h"
@@ -78,21 +76,21 @@ HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD share
       error = ERROR_SHARING_VIOLATION;
       return;
     }
-    int oflags = O_CLOEXEC;
+    host::OpenMode mode;
     if (isDir) {
-      oflags |= O_RDONLY | O_DIRECTORY;
+      mode.folder = true;
     } else {
-      oflags |= (access & GENERIC_WRITE) || creates || truncates ? O_RDWR : O_RDONLY;
-      if (creates) oflags |= O_CREAT | O_EXCL;
-      if (truncates) oflags |= O_TRUNC;
+      if ((access & GENERIC_WRITE) || creates || truncates) mode.access = host::Access::kReadWrite;
+      mode.create = mode.exclusive = creates;
+      mode.truncate = truncates;
     }
-    int fd = ::open(r.host.c_str(), oflags, 0666);
-    if (fd < 0) {
-      error = ErrorFromErrno(errno);
+    host::File file;
+    if (const int hostError = file.Open(r.host, mode)) {
+      error = ErrorFromErrno(hostError);
       table->Release(id);
       return;
     }
-    object = std::make_shared<FileObject>(table, fd, r.host, key, id, access);
+    object = std::make_shared<FileObject>(table, std::move(file), r.host, key, id, access);
     object->isDirectory = isDir;
     object->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     if (creates || disposition == CREATE_ALWAYS) {
@@ -117,9 +115,9 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* bytesRead, void* /
   if (!(f->access & GENERIC_READ) || f->isDirectory) return Fail(ERROR_ACCESS_DENIED);
   DWORD done = 0;
   while (done < toRead) {
-    ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + done, toRead - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(ERROR_READ_FAULT);
+    std::size_t n = 0;
+    if (f->file.Read(static_cast<char*>(buffer) + done, toRead - done, n) != 0)
+      return Fail(ERROR_READ_FAULT);
     if (n == 0) break;  // the end of the file: success with fewer bytes
     done += static_cast<DWORD>(n);
   }
@@ -136,11 +134,11 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* bytesWritt
   if (!(f->access & GENERIC_WRITE) || f->isDirectory) return Fail(ERROR_ACCESS_DENIED);
   DWORD done = 0;
   while (done < toWrite) {
-    ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, toWrite - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    std::size_t n = 0;
+    if (const int error =
+            f->file.Write(static_cast<const char*>(buffer) + done, toWrite - done, n)) {
       if (bytesWritten) *bytesWritten = done;
-      return Fail(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      return Fail(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
     }
     done += static_cast<DWORD>(n);
   }
@@ -164,10 +162,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
                    : distance;
   std::int64_t base = 0;
   if (method == FILE_CURRENT) {
-    base = ::lseek(f->fd, 0, SEEK_CUR);
+    f->file.Seek(0, host::Whence::kCurrent, base);
   } else if (method == FILE_END) {
-    struct stat st;
-    base = ::fstat(f->fd, &st) == 0 ? st.st_size : 0;
+    host::FileStatus status;
+    base = f->file.Status(status) == 0 ? status.size : 0;
   } else if (method != FILE_BEGIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
@@ -177,7 +175,8 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     SetLastError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;
   }
-  if (::lseek(f->fd, target, SEEK_SET) < 0) {
+  std::int64_t position = 0;
+  if (f->file.Seek(target, host::Whence::kBegin, position) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
@@ -190,12 +189,12 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   auto f = FileOf(file);
   if (!f) return INVALID_FILE_SIZE;
-  struct stat st;
-  if (::fstat(f->fd, &st) != 0) {
+  host::FileStatus status;
+  if (f->file.Status(status) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return INVALID_FILE_SIZE;
   }
-  std::uint64_t size = f->isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t size = f->isDirectory ? 0 : static_cast<std::uint64_t>(status.size);
   if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> 32);
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(size & 0xFFFFFFFF);
@@ -205,8 +204,10 @@ BOOL SetEndOfFile(HANDLE file) {
   auto f = FileOf(file);
   if (!f) return FALSE;
   if (!(f->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
-  if (pos < 0 || ::ftruncate(f->fd, pos) != 0) return Fail(ErrorFromErrno(errno));
+  std::int64_t pos = 0;
+  if (const int error = f->file.Seek(0, host::Whence::kCurrent, pos))
+    return Fail(ErrorFromErrno(error));
+  if (const int error = f->file.Truncate(pos)) return Fail(ErrorFromErrno(error));
   return TRUE;
 }
 
@@ -214,7 +215,7 @@ BOOL FlushFileBuffers(HANDLE file) {
   auto f = FileOf(file);
   if (!f) return FALSE;
   if (!(f->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  ::fsync(f->fd);
+  f->file.Sync();
   return TRUE;
 }
 

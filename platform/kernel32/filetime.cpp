@@ -1,6 +1,7 @@
 #include "platform/kernel32/filetime.h"
 
 #include "platform/base/lasterror.h"
+#include "platform/host/environment.h"
 #include "platform/machine/machine.h"
 
 namespace win {
@@ -75,9 +76,7 @@ timespec FileTimeToUnix(const FILETIME& ft) {
 }
 
 FILETIME CurrentFileTime() {
-  timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return UnixToFileTime(ts);
+  return UnixToFileTime(host::Now());
 }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {

@@ -1,12 +1,11 @@
 #include "platform/kernel32/find.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <vector>
 
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/fileobject.h"
 #include "platform/kernel32/filetime.h"
 #include "platform/kernel32/names.h"
@@ -31,17 +30,17 @@ void CopyName(char* dest, size_t size, const std::string& name) {
 // Fills the find data of an object of a folder; false when it vanished meanwhile.
 bool Describe(const std::string& host, const ResolvedPath& r, const std::string& name,
               const std::string& alias, WIN32_FIND_DATAA& data) {
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) return false;
+  host::FileStatus status;
+  if (host::Status(host, status) != 0) return false;
   data = WIN32_FIND_DATAA();
   data.dwFileAttributes = AttributesOf(r);
-  data.ftLastWriteTime = UnixToFileTime(st.st_mtim);
-  data.ftLastAccessTime = UnixToFileTime(st.st_atim);
+  data.ftLastWriteTime = UnixToFileTime(status.writeTime);
+  data.ftLastAccessTime = UnixToFileTime(status.accessTime);
   auto created = r.isRoot ? std::nullopt : CurrentMachine().Files().Creation(KeyOf(r));
   data.ftCreationTime = created ? TicksToFileTime(*created) : data.ftLastWriteTime;
-  if (!S_ISDIR(st.st_mode)) {
-    data.nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(st.st_size) >> 32);
-    data.nFileSizeLow = static_cast<DWORD>(st.st_size & 0xFFFFFFFF);
+  if (!status.IsFolder()) {
+    data.nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(status.size) >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(status.size & 0xFFFFFFFF);
   }
   CopyName(data.cFileName, sizeof data.cFileName, name);
   CopyName(data.cAlternateFileName, sizeof data.cAlternateFileName, alias);
@@ -86,8 +85,7 @@ HANDLE FindFirstFileA(const std::string& fileName, WIN32_FIND_DATAA* findFileDat
     if (!IsValidComponent(e.name)) continue;  // a host name Windows could not hold
     if (!MatchPattern(pattern, e.name) && !(!e.alias.empty() && MatchPattern(pattern, e.alias)))
       continue;
-    struct stat link;
-    if (::lstat((dir.host + "/" + e.hostName).c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (host::IsLink(dir.host + "/" + e.hostName)) {
       ResolvedPath target;  // a link leading out of the drive is not shown
       if (!ResolvePathEx(dir.full.Text() + "\\" + e.name, target)) continue;
     }

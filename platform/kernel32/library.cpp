@@ -2,8 +2,6 @@
 // and the open-file entries that keep their files from being deleted.
 #include "platform/kernel32/library.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <strings.h>
 
 #include <map>
@@ -13,7 +11,8 @@
 
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
-#include "platform/host/hostfilehead.h"
+#include "platform/host/filehead.h"
+#include "platform/host/sharedobject.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/filetable.h"
 #include "platform/machine/machine.h"
@@ -26,21 +25,25 @@ namespace {
 // A loaded shared object and the file table entry that holds its file open.
 class Module {
  public:
-  Module(void* dl, std::string host, std::shared_ptr<FileTable> files, std::int64_t openId)
-      : dl_(dl), host_(std::move(host)), files_(std::move(files)), openId_(openId) {}
+  Module(std::unique_ptr<host::SharedObject> object, std::string host,
+         std::shared_ptr<FileTable> files, std::int64_t openId)
+      : object_(std::move(object)),
+        host_(std::move(host)),
+        files_(std::move(files)),
+        openId_(openId) {}
   ~Module() {
-    dlclose(dl_);
+    object_.reset();  // unloaded before its file is let go
     if (openId_ != 0) files_->Release(openId_);
   }
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
-  void* Dl() const { return dl_; }
+  const host::SharedObject& Object() const { return *object_; }
   const std::string& Host() const { return host_; }
   int references = 1;
 
  private:
-  void* dl_;
+  std::unique_ptr<host::SharedObject> object_;
   std::string host_;
   std::shared_ptr<FileTable> files_;
   std::int64_t openId_;
@@ -136,11 +139,9 @@ bool FindLibrary(const std::string& name, std::string& host, DWORD& error) {
   return false;
 }
 
-// The Win32 error for a failed dlopen: a library it needs that is missing is Windows'
+// The Win32 error for a failed load: a library it needs that is missing is Windows'
 // "module not found"; everything else means the file is no loadable library for this host.
-DWORD DlopenError() {
-  const char* text = dlerror();
-  const std::string message = text ? text : "";
+DWORD LoadError(const std::string& message) {
   return message.find("cannot open shared object file") != std::string::npos ? ERROR_MOD_NOT_FOUND
                                                                              : ERROR_BAD_EXE_FORMAT;
 }
@@ -154,7 +155,7 @@ HMODULE LoadLibraryA(const char* fileName) {
   DWORD error = ERROR_SUCCESS;
   if (!FindLibrary(WithDefaultExtension(fileName), host, error)) return FailModule(error);
   // A PE library, and anything else that is not an ELF object, is no library of this host.
-  if (!IsElfHead(HostFileHead(host, 4))) return FailModule(ERROR_BAD_EXE_FORMAT);
+  if (!host::IsElfHead(host::FileHead(host, 4))) return FailModule(ERROR_BAD_EXE_FORMAT);
 
   ModuleTable& table = Modules();
   std::lock_guard<std::mutex> lock(table.mutex);
@@ -168,14 +169,16 @@ HMODULE LoadLibraryA(const char* fileName) {
   std::shared_ptr<FileTable> files = CurrentMachine().SharedFiles();
   const std::int64_t openId = files->Acquire(files->Key(host), GENERIC_READ, FILE_SHARE_READ);
   if (openId == 0) return FailModule(ERROR_SHARING_VIOLATION);
-  void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (dl == nullptr) {
+  std::string message;
+  std::unique_ptr<host::SharedObject> object = host::SharedObject::Load(host, message);
+  if (!object) {
     files->Release(openId);
-    return FailModule(DlopenError());
+    return FailModule(LoadError(message));
   }
   const HMODULE handle = table.next;
   table.next += 0x10000;
-  table.modules[handle] = std::make_unique<Module>(dl, host, std::move(files), openId);
+  table.modules[handle] =
+      std::make_unique<Module>(std::move(object), host, std::move(files), openId);
   SetLastError(ERROR_SUCCESS);
   return handle;
 }
@@ -193,14 +196,9 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  void* symbol = dlsym(it->second->Dl(), procName);
-  // dlsym also finds names of the libraries the object depends on; only its own count.
-  link_map* own = nullptr;
-  link_map* owner = nullptr;
-  Dl_info info;
-  if (symbol == nullptr || dlinfo(it->second->Dl(), RTLD_DI_LINKMAP, &own) != 0 ||
-      dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 ||
-      owner != own) {
+  // Names found only in the libraries the object depends on do not count.
+  void* symbol = it->second->Object().OwnSymbol(procName);
+  if (symbol == nullptr) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

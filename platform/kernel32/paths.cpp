@@ -1,16 +1,11 @@
 #include "platform/kernel32/paths.h"
 
-#include <dirent.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/apibuffer.h"
 #include "platform/kernel32/names.h"
 #include "platform/machine/machine.h"
@@ -52,8 +47,8 @@ FullPath SplitFull(const std::string& full) {
 }
 
 std::string RealPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-  return real ? std::string(real.get()) : std::string();
+  std::string real;
+  return host::RealPath(path, real) == 0 ? real : std::string();
 }
 
 bool Inside(const std::string& path, const std::string& root) {
@@ -65,8 +60,8 @@ bool Inside(const std::string& path, const std::string& root) {
 // else as an 8.3 alias.
 bool FindEntry(const std::string& hostDir, const std::string& name, std::string& hostName) {
   std::string utf8 = AnsiToUtf8(name);
-  struct stat st;
-  if (::lstat((hostDir + "/" + utf8).c_str(), &st) == 0) {
+  host::FileStatus status;
+  if (host::LinkStatus(hostDir + "/" + utf8, status) == 0) {
     hostName = utf8;
     return true;
   }
@@ -170,19 +165,13 @@ bool ParseFullPath(const std::string& path, FullPath& out) {
 
 bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out) {
   out.clear();
-  struct CloseDir {
-    void operator()(DIR* d) const { closedir(d); }
-  };
-  std::unique_ptr<DIR, CloseDir> dir(opendir(hostDir.c_str()));
-  if (!dir) return false;
-  while (dirent* d = readdir(dir.get())) {
-    std::string host = d->d_name;
-    if (host == "." || host == "..") continue;
+  std::vector<std::string> hostNames;
+  if (host::ListFolder(hostDir, hostNames) != 0) return false;
+  for (const std::string& hostName : hostNames) {
     FolderEntry e;
-    e.hostName = host;
-    e.name = Utf8ToAnsi(host);
-    struct stat st;
-    e.isDir = ::stat((hostDir + "/" + host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    e.hostName = hostName;
+    e.name = Utf8ToAnsi(hostName);
+    e.isDir = host::IsFolder(hostDir + "/" + hostName);
     out.push_back(e);
   }
   std::sort(out.begin(), out.end(),
@@ -218,9 +207,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     }
     if (root.empty()) return Fail(ERROR_BAD_NETPATH);
   }
-  struct stat st;
-  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
+  if (!host::IsFolder(root)) return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
   std::string rootReal = RealPath(root);
   std::string current = root;
   out.host = root;
@@ -239,11 +226,11 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
       return true;
     }
     std::string next = current + "/" + hostName;
-    if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (host::IsLink(next)) {
       std::string real = RealPath(next);
       if (real.empty() || !Inside(real, rootReal)) return Fail(ERROR_ACCESS_DENIED);
     }
-    bool isDir = ::stat(next.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool isDir = host::IsFolder(next);
     if (!last && !isDir) return Fail(ERROR_PATH_NOT_FOUND);
     current = next;
     if (last) {
@@ -290,8 +277,7 @@ std::string WindowsPathOfHost(const std::string& hostPath, bool mapNewDrive) {
     }
   }
   if (!mapNewDrive) return std::string();
-  struct stat st;
-  bool isDir = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  bool isDir = host::IsFolder(path);
   std::string folder = isDir ? path : path.substr(0, std::max<size_t>(1, path.rfind('/')));
   Drive* drive = m.AddRunDrive(folder);
   if (!drive) return std::string();

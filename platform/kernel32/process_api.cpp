@@ -2,23 +2,17 @@
 // the lock on the program file, waits and exit codes.
 #include "platform/kernel32/process_api.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "platform/base/codepage.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/handles.h"
 #include "platform/base/lasterror.h"
-#include "platform/host/hostfilehead.h"
+#include "platform/host/filehead.h"
+#include "platform/host/filesystem.h"
+#include "platform/host/process.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/sysinfo.h"
 #include "platform/machine/filetable.h"
@@ -39,34 +33,26 @@ std::function<bool()>& InputHook() {
   return hook;
 }
 
+// A started program; when nobody waits any more, its end is collected in the background.
 class ProcessObject : public KernelObject {
  public:
-  explicit ProcessObject(pid_t pid) : pid_(pid) {}
-  ~ProcessObject() override {
-    if (!Ended(false)) {
-      // Nobody waits any more: reap the child when it ends, so it leaves no zombie.
-      const pid_t pid = pid_;
-      std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    }
-  }
+  explicit ProcessObject(long pid) : child_(pid) {}
   // Whether the process has ended; with block, waits for it.
   bool Ended(bool block) {
     if (ended_) return true;
-    int status = 0;
-    const pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
-    if (r == pid_) {
+    if (child_.Ended(block)) {
       ended_ = true;
-      exitCode_ = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status)) : 0xC000013Au;
-    } else if (r < 0) {
-      ended_ = true;  // not our child any more: nothing left to wait for
+      // A program ended by a signal reports what Windows reports for one ended by Ctrl+C; a
+      // child that is ours no more has no exit code to tell.
+      if (child_.Collected())
+        exitCode_ = child_.Exited() ? static_cast<DWORD>(child_.ExitStatus()) : 0xC000013Au;
     }
     return ended_;
   }
   DWORD ExitCode() const { return exitCode_; }
-  pid_t Pid() const { return pid_; }
 
  private:
-  pid_t pid_;
+  host::Child child_;
   bool ended_ = false;
   DWORD exitCode_ = 0;
 };
@@ -175,11 +161,10 @@ std::string AfterProgramName(const std::string& line) {
 enum class HostKind { kElf, kScript, kOther };
 
 HostKind KindOf(const std::string& host, std::string& firstLine) {
-  const std::string head = HostFileHead(host, 4);
-  if (IsElfHead(head)) return HostKind::kElf;
+  const std::string head = host::FileHead(host, 4);
+  if (host::IsElfHead(head)) return HostKind::kElf;
   if (head.rfind("#!", 0) == 0) {
-    std::ifstream in(host, std::ios::binary);
-    std::getline(in, firstLine);
+    host::ReadFirstLine(host, firstLine);
     if (!firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();
     return HostKind::kScript;
   }
@@ -201,20 +186,11 @@ std::vector<std::string> ParseShebang(const std::string& line) {
   return parts;
 }
 
-std::vector<char*> CStrings(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings)
-    out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
 // In the child: registers the program file as open by this process, then replaces the
-// process with the program. Writes the Win32 error to the pipe on failure.
-[[noreturn]] void RunChild(int errorPipe, const std::string& dbPath, const std::string& root,
-                           const std::string& key, const std::string& host, HostKind kind,
-                           std::vector<std::string> argv, std::vector<std::string> envp,
-                           const std::string& hostDir) {
+// process with the program. Returns the Win32 error when it cannot.
+DWORD RunChild(const std::string& dbPath, const std::string& root, const std::string& key,
+               const std::string& host, HostKind kind, const std::vector<std::string>& argv,
+               const std::vector<std::string>& envp, const std::string& hostDir) {
   DWORD error = ERROR_SUCCESS;
   try {
     FileTable table(dbPath, root);
@@ -222,31 +198,17 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   } catch (...) {
     error = ERROR_ACCESS_DENIED;
   }
-  if (error == ERROR_SUCCESS && chdir(hostDir.c_str()) != 0) error = ERROR_DIRECTORY;
+  if (error == ERROR_SUCCESS && host::ChangeFolder(hostDir) != 0) error = ERROR_DIRECTORY;
   if (error == ERROR_SUCCESS) {
-    std::vector<char*> env = CStrings(envp);
-    if (kind == HostKind::kScript) {
-      std::vector<char*> args = CStrings(argv);
-      execve(argv[0].c_str(), args.data(), env.data());
-    } else if (access(host.c_str(), X_OK) == 0) {
-      std::vector<char*> args = CStrings(argv);
-      execve(host.c_str(), args.data(), env.data());
-    } else {
-      // No run bit on the host: run a copy from memory.
-      const int mem = memfd_create("program", MFD_CLOEXEC);
-      const int in = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-      char buffer[65536];
-      ssize_t n = 0;
-      while (mem >= 0 && in >= 0 && (n = read(in, buffer, sizeof(buffer))) > 0)
-        if (write(mem, buffer, static_cast<std::size_t>(n)) != n) break;
-      std::vector<char*> args = CStrings(argv);
-      if (mem >= 0) fexecve(mem, args.data(), env.data());
-    }
+    if (kind == HostKind::kScript)
+      host::Execute(argv[0], argv, envp);
+    else if (host::IsExecutable(host))
+      host::Execute(host, argv, envp);
+    else
+      host::ExecuteCopy(host, argv, envp);  // no run bit on the host: a copy from memory
     error = ERROR_BAD_EXE_FORMAT;
   }
-  if (write(errorPipe, &error, sizeof(error)) < 0) {
-  }
-  _exit(127);
+  return error;
 }
 
 }  // namespace
@@ -360,28 +322,15 @@ BOOL CreateProcessA(const char* applicationName, const char* commandLine, void*,
       envp.push_back(AnsiToUtf8(name + "=" + value));
   }
 
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   const std::string dbPath = m.StateDir() + "/files.db";
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
+  host::ChildStart started;
+  if (host::StartChild(
+          [&] { return RunChild(dbPath, m.Root(), key, host, kind, argv, envp, resolvedDir.host); },
+          started) != 0)
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    RunChild(fds[1], dbPath, m.Root(), key, host, kind, argv, envp, resolvedDir.host);
-  }
-  close(fds[1]);
-  DWORD childError = ERROR_SUCCESS;
-  const ssize_t got = read(fds[0], &childError, sizeof(childError));
-  close(fds[0]);
+  if (started.failed) return Fail(started.failure);
+  const long pid = started.pid;
   auto process = std::make_shared<ProcessObject>(pid);
-  if (got == static_cast<ssize_t>(sizeof(childError))) {
-    process->Ended(true);
-    return Fail(childError);
-  }
   processInformation->hProcess = AddHandle(process);
   processInformation->hThread = AddHandle(std::make_shared<ThreadObject>());
   processInformation->dwProcessId = static_cast<DWORD>(pid);

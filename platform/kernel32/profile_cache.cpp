@@ -7,13 +7,14 @@
 // before it was read, and its stamp was the same before and after reading.
 #include "platform/kernel32/profile_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "platform/host/environment.h"
+#include "platform/host/filesystem.h"
 
 namespace win {
 
@@ -35,9 +36,10 @@ struct Stamp {
 };
 
 bool StampOf(const std::string& hostPath, Stamp* stamp) {
-  struct stat st {};
-  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  *stamp = Stamp{st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_dev, st.st_ino};
+  host::FileStatus status;
+  if (host::Status(hostPath, status) != 0 || !status.IsFile()) return false;
+  *stamp = Stamp{status.size, status.writeTime.tv_sec, status.writeTime.tv_nsec, status.device,
+                 status.inode};
   return true;
 }
 
@@ -111,8 +113,7 @@ Cache& TheCache() {
 
 std::shared_ptr<const IniText> LoadIniCached(const std::string& hostPath,
                                              const std::function<bool(std::string*)>& readBytes) {
-  timespec readAt{};
-  clock_gettime(CLOCK_REALTIME, &readAt);
+  const timespec readAt = host::Now();
   Stamp before;
   const bool watched = !hostPath.empty() && StampOf(hostPath, &before);
   if (watched)

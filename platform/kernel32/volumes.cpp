@@ -1,12 +1,11 @@
 #include "platform/kernel32/volumes.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/apibuffer.h"
 #include "platform/kernel32/names.h"
 #include "platform/kernel32/paths.h"
@@ -76,10 +75,8 @@ BOOL GetDiskFreeSpaceA(const char* rootPathName, DWORD* sectorsPerCluster, DWORD
   if (!VolumeRoot(rootPathName, false, fp)) return FALSE;
   ResolvedPath r;
   if (!ResolvePathEx(fp.Text(), r)) return FALSE;
-  struct statvfs vfs;
-  if (::statvfs(r.host.c_str(), &vfs) != 0) return Fail(ERROR_NOT_READY);
-  ULONGLONG total = static_cast<ULONGLONG>(vfs.f_blocks) * vfs.f_frsize;
-  ULONGLONG free = static_cast<ULONGLONG>(vfs.f_bavail) * vfs.f_frsize;
+  ULONGLONG total = 0, free = 0;
+  if (host::FreeSpace(r.host, total, free) != 0) return Fail(ERROR_NOT_READY);
   if (r.drive && r.drive->type == DRIVE_CDROM) free = 0;
   if (r.drive && r.drive->freeBytes) {
     free = *r.drive->freeBytes;

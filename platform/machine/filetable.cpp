@@ -1,17 +1,13 @@
 #include "platform/machine/filetable.h"
 
-#include <errno.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/base/fileconst.h"
+#include "platform/host/filesystem.h"
+#include "platform/host/process.h"
 
 namespace win {
 
@@ -73,24 +69,10 @@ bool Conflicts(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share) {
 
 }  // namespace
 
-std::int64_t ProcessStartTime(long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return 0;
-  // Fields after the command name (which may hold blanks) start after the last ')'.
-  size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 2));
-  std::string field;
-  for (int i = 3; i <= 22 && rest >> field; ++i)
-    if (i == 22) return std::stoll(field);
-  return 0;
-}
-
 FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
     : root_(machineRoot) {
   std::string dir = dbPath.substr(0, dbPath.rfind('/'));
-  ::mkdir(dir.c_str(), 0777);
+  host::MakeFolder(dir);
   if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -195,9 +177,9 @@ void FileTable::Rename(const std::string& from, const std::string& to) {
 }
 
 bool FileTable::Alive(std::int64_t pid, std::int64_t started) {
-  if (pid == ::getpid()) return true;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-  return ProcessStartTime(static_cast<long>(pid)) == started;
+  if (pid == host::ProcessId()) return true;
+  if (!host::ProcessExists(static_cast<long>(pid))) return false;
+  return host::ProcessStartTime(static_cast<long>(pid)) == started;
 }
 
 std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD share) {
@@ -220,12 +202,12 @@ std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD shar
       Release(old);
     static long ownPid = 0;
     static std::int64_t started = 0;
-    if (ownPid != ::getpid()) {  // computed again in a forked child
-      ownPid = ::getpid();
-      started = ProcessStartTime(ownPid);
+    if (ownPid != host::ProcessId()) {  // computed again in a forked child
+      ownPid = host::ProcessId();
+      started = host::ProcessStartTime(ownPid);
     }
     Statement s(db_, "INSERT INTO opens(path, pid, started, access, share) VALUES(?1,?2,?3,?4,?5)");
-    s.Bind(1, key).Bind(2, static_cast<std::int64_t>(::getpid())).Bind(3, started);
+    s.Bind(1, key).Bind(2, static_cast<std::int64_t>(ownPid)).Bind(3, started);
     s.Bind(4, static_cast<std::int64_t>(access)).Bind(5, static_cast<std::int64_t>(share)).Step();
     id = sqlite3_last_insert_rowid(db_);
   });

@@ -58,7 +58,4 @@ class FileTable {
   int depth_ = 0;
 };
 
-// The start time of a process (clock ticks since boot), 0 when it does not exist.
-std::int64_t ProcessStartTime(long pid);
-
 }  // namespace win

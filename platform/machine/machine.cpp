@@ -1,10 +1,11 @@
 #include "platform/machine/machine.h"
 
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
 #include "platform/machine/filetable.h"
 #include "platform/machine/process.h"
 
@@ -35,8 +36,10 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
   std::string root = hostDir;
   while (root.size() > 1 && root.back() == '/')
     root.pop_back();
-  std::ifstream in(root + "/machine.json");
-  if (!in) throw std::runtime_error("no machine at " + root + " (machine.json missing)");
+  std::string text;
+  if (host::ReadFile(root + "/machine.json", text) != 0)
+    throw std::runtime_error("no machine at " + root + " (machine.json missing)");
+  std::istringstream in(text);
   nlohmann::json profile;
   try {
     in >> profile;
@@ -112,12 +115,9 @@ void Machine::SaveDrives() {
     if (!d.runMapped) list.push_back(DriveToJson(d, root_));
   profile_["drives"] = list;
   std::string tmp = ProfilePath() + ".new";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << profile_.dump(2) << "\n";
-    if (!out) throw std::runtime_error("cannot write " + tmp);
-  }
-  if (std::rename(tmp.c_str(), ProfilePath().c_str()) != 0)
+  if (host::WriteFile(tmp, profile_.dump(2) + "\n") != 0)
+    throw std::runtime_error("cannot write " + tmp);
+  if (host::Rename(tmp, ProfilePath()) != 0)
     throw std::runtime_error("cannot replace " + ProfilePath());
 }
 

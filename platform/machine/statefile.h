@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/host/file.h"
+
 namespace win {
 
 // Holds the exclusive lock of the current machine's state folder for its lifetime; every
@@ -16,10 +18,10 @@ class StateLock {
   ~StateLock();
   StateLock(const StateLock&) = delete;
   StateLock& operator=(const StateLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return folder_.IsOpen(); }
 
  private:
-  int fd_ = -1;
+  host::File folder_;  // the state folder, locked while open
 };
 
 // Replaces the host file path by text (a new file renamed over the old one), or removes it

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/names.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/statefile.h"
@@ -80,9 +77,8 @@ std::string ProgmanStatePath() {
 
 bool LoadProgmanGroups(ProgmanGroups& groups) {
   groups.clear();
-  std::ifstream in(ProgmanStatePath(), std::ios::binary);
-  if (!in) return !std::filesystem::exists(ProgmanStatePath());
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (host::ReadFile(ProgmanStatePath(), text) != 0) return !host::Exists(ProgmanStatePath());
   try {
     const json j = json::parse(text);
     for (const json& g : j.at("groups")) {

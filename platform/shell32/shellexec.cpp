@@ -8,7 +8,7 @@
 #include "platform/advapi32/registry.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
-#include "platform/host/hostfilehead.h"
+#include "platform/host/filehead.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/process_api.h"
@@ -248,7 +248,7 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
   const std::string line = FillCommand(command, full, params);
   const std::string program = CommandProgramHost(line);
   if (program.empty()) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
-  if (IsPeHead(HostFileHead(program, 2))) {
+  if (host::IsPeHead(host::FileHead(program, 2))) {
     // A Windows program cannot run here: the shell's record is all that happens.
     if (!AppendEventLog("documents.log", LogLine(usedVerb, full, line)))
       return Fail(SE_ERR_ACCESSDENIED, ERROR_WRITE_FAULT);

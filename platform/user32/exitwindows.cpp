@@ -1,12 +1,10 @@
 // The restart request of the emulated machine.
 #include "platform/user32/exitwindows.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/process.h"
 
@@ -26,8 +24,7 @@ std::string RestartRequestPath() {
 }
 
 bool RestartRequested() {
-  std::error_code ec;
-  return std::filesystem::exists(RestartRequestPath(), ec);
+  return host::Exists(RestartRequestPath());
 }
 
 BOOL ExitWindowsEx(UINT flags, DWORD) {
@@ -41,12 +38,9 @@ BOOL ExitWindowsEx(UINT flags, DWORD) {
                       : (flags & EWX_POWEROFF) ? "poweroff"
                       : (flags & EWX_SHUTDOWN) ? "shutdown"
                                                : "logoff";
-  std::error_code ec;
-  std::filesystem::create_directories(m.StateDir(), ec);
-  std::ofstream out(RestartRequestPath(), std::ios::binary | std::ios::trunc);
-  out << request.dump(2) << "\n";
-  out.close();
-  if (!out) return Fail(ERROR_WRITE_FAULT);
+  host::MakeFolders(m.StateDir());
+  if (host::WriteFile(RestartRequestPath(), request.dump(2) + "\n") != 0)
+    return Fail(ERROR_WRITE_FAULT);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

@@ -1,15 +1,11 @@
 #include "platform/winsim/machine_create.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/advapi32/registry.h"
 #include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
 #include "platform/winsim/machine_layout.h"
 #include "platform/winsim/machine_seed.h"
 
@@ -19,23 +15,13 @@ namespace {
 
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
-  char buffer[4096];
-  std::string cwd = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
-  return cwd + "/" + path;
+  std::string cwd = host::CurrentFolder();
+  return (cwd.empty() ? "." : cwd) + "/" + path;
 }
 
 void MakeDirs(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos != path.size() && path[pos] != '/') continue;
-    std::string part = path.substr(0, pos);
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      throw std::runtime_error("cannot create folder " + part);
-  }
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  std::string part;
+  if (host::MakeFolders(path, &part) != 0) throw std::runtime_error("cannot create folder " + part);
 }
 
 // The host folder of a Windows path (UTF-8) on a drive of the list.
@@ -56,14 +42,12 @@ nlohmann::json FoldersJson(const ShellFolderSet& s) {
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (host::WriteFile(path, content) != 0) throw std::runtime_error("cannot write " + path);
 }
 
 void WriteProfile(const std::string& dir, const nlohmann::json& profile) {
   WriteFile(dir + "/machine.json.new", profile.dump(2) + "\n");
-  if (std::rename((dir + "/machine.json.new").c_str(), (dir + "/machine.json").c_str()) != 0)
+  if (host::Rename(dir + "/machine.json.new", dir + "/machine.json") != 0)
     throw std::runtime_error("cannot write " + dir + "/machine.json");
 }
 
@@ -105,7 +89,8 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
   std::string dir = Absolute(dirArg);
   while (dir.size() > 1 && dir.back() == '/')
     dir.pop_back();
-  if (Exists(dir + "/machine.json")) throw std::runtime_error(dir + " already holds a machine");
+  if (host::Exists(dir + "/machine.json"))
+    throw std::runtime_error(dir + " already holds a machine");
   MachineLayout layout = MakeLayout(options);
 
   std::vector<Drive> drives(2);
@@ -139,7 +124,7 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
     bool ours = d.host.compare(0, dir.size() + 1, dir + "/") == 0;
     if (ours)
       MakeDirs(d.host);
-    else if (!Exists(d.host))
+    else if (!host::Exists(d.host))
       throw std::runtime_error("drive " + d.Root() + ": no folder " + d.host);
   }
   for (const auto& s : shares)
@@ -150,14 +135,13 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
   std::string winIni = HostOf(drives, layout.windows) + "/WIN.INI";
   WriteFile(winIni, WinIniText(layout));
   // Shipped files carry the version's date, so that two new machines are alike.
-  timespec shipped[2] = {{static_cast<time_t>(layout.released), 0},
-                         {static_cast<time_t>(layout.released), 0}};
-  ::utimensat(AT_FDCWD, winIni.c_str(), shipped, 0);
+  const timespec shipped{static_cast<time_t>(layout.released), 0};
+  host::SetTimes(winIni, shipped, shipped);
   for (const auto& [winPath, content] : StandInPrograms(layout)) {
-    const std::string host = HostOf(drives, winPath);
-    MakeDirs(host.substr(0, host.rfind('/')));
-    WriteFile(host, content);
-    ::utimensat(AT_FDCWD, host.c_str(), shipped, 0);
+    const std::string hostPath = HostOf(drives, winPath);
+    MakeDirs(hostPath.substr(0, hostPath.rfind('/')));
+    WriteFile(hostPath, content);
+    host::SetTimes(hostPath, shipped, shipped);
   }
 
   nlohmann::json profile;

@@ -1,13 +1,13 @@
 // The start-time operations of the emulated machine.
 #include "platform/winsim/restart_reboot.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/advapi32/registry.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
 #include "platform/gdi32/fonts.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/moveex.h"
 #include "platform/kernel32/paths.h"
@@ -64,9 +64,10 @@ std::string Trim(const std::string& text) {
 
 void RunWininit(std::vector<std::string>& log) {
   const std::string ini = CurrentMachine().WindowsDir() + "\\WININIT.INI";
-  const std::string host = ResolvePath(ini);
-  std::ifstream in(host, std::ios::binary);
-  if (host.empty() || !in) return;
+  const std::string hostPath = ResolvePath(ini);
+  std::string text;
+  if (hostPath.empty() || host::ReadFile(hostPath, text) != 0) return;
+  std::istringstream in(text);
   bool inRename = false;
   std::string line;
   while (std::getline(in, line)) {
@@ -88,7 +89,6 @@ void RunWininit(std::vector<std::string>& log) {
     else
       log.push_back(Rename(source, destination, true));
   }
-  in.close();
   const std::string bak = CurrentMachine().WindowsDir() + "\\WININIT.BAK";
   log.push_back("rename " + ini + " -> " + bak +
                 Result(MoveFileNow(ini, bak, MOVEFILE_REPLACE_EXISTING)));
@@ -101,8 +101,7 @@ std::vector<std::string> CarryOutRestart() {
   RunPendingRenames(log);
   RunWininit(log);
   if (RestartRequested()) {
-    std::error_code ec;
-    std::filesystem::remove(RestartRequestPath(), ec);
+    host::RemoveFile(RestartRequestPath());
     log.push_back("restart request cleared");
   }
   // Fonts added with AddFontResourceA last for the session only.

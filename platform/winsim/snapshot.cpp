@@ -1,13 +1,9 @@
 #include "platform/winsim/snapshot.h"
 
-#include <dirent.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -17,6 +13,7 @@
 #include "platform/advapi32/registry.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileconst.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/filetime.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/filetable.h"
@@ -26,15 +23,22 @@ namespace win {
 
 namespace {
 
+// The digest of a file's bytes ("unreadable" when reading fails midway; a file that cannot be
+// opened counts as empty).
 std::string Sha256(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  host::File in;
+  const bool open = in.Open(path, host::OpenMode()) == 0;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
   std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.gcount() > 0)
-      EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
+  bool unreadable = false;
+  for (std::size_t n = 0; open;) {
+    if (in.Read(buffer.data(), buffer.size(), n) != 0) {
+      unreadable = true;
+      break;
+    }
+    if (n == 0) break;
+    EVP_DigestUpdate(ctx.get(), buffer.data(), n);
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
@@ -45,7 +49,7 @@ std::string Sha256(const std::string& path) {
     std::snprintf(byte, sizeof byte, "%02x", digest[i]);
     hex += byte;
   }
-  return in.bad() ? "unreadable" : hex;
+  return unreadable ? "unreadable" : hex;
 }
 
 std::string AttributeLetters(DWORD a) {
@@ -80,23 +84,23 @@ void WalkFolder(FileTable& table, bool cdrom, const std::string& host, const std
   for (const auto& e : entries) {
     std::string path = host + "/" + e.hostName;
     std::string name = win + "\\" + e.hostName;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-      out << name << " link -> " << std::string(target, n > 0 ? static_cast<size_t>(n) : 0) << "\n";
+    host::FileStatus status;
+    if (host::LinkStatus(path, status) != 0) continue;
+    if (status.IsLink()) {
+      std::string target;
+      host::ReadLink(path, target);
+      out << name << " link -> " << target << "\n";
       continue;
     }
-    DWORD stored = table.Attributes(table.Key(path))
-                       .value_or(S_ISDIR(st.st_mode) ? 0 : FILE_ATTRIBUTE_ARCHIVE);
+    DWORD stored =
+        table.Attributes(table.Key(path)).value_or(status.IsFolder() ? 0 : FILE_ATTRIBUTE_ARCHIVE);
     if (cdrom) stored |= FILE_ATTRIBUTE_READONLY;
-    if (S_ISDIR(st.st_mode)) {
+    if (status.IsFolder()) {
       out << name << "\\ " << AttributeLetters(stored | FILE_ATTRIBUTE_DIRECTORY) << "\n";
       WalkFolder(table, cdrom, path, name, out);
     } else {
-      out << name << " " << AttributeLetters(stored) << " " << st.st_size << " "
-          << TimeText(st.st_mtim) << " " << Sha256(path) << "\n";
+      out << name << " " << AttributeLetters(stored) << " " << status.size << " "
+          << TimeText(status.writeTime) << " " << Sha256(path) << "\n";
     }
   }
 }
@@ -192,8 +196,8 @@ void WalkState(const std::string& host, const std::string& rel, std::ostringstre
       continue;
     }
     if (!IsSnapshotStateFile(name)) continue;
-    std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    host::ReadFile(path, content);
     out << "state/" << name << ":\n";
     nlohmann::json j = nlohmann::json::parse(content, nullptr, false);
     if (!j.is_discarded()) {

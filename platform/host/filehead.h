@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <string>
 
-namespace win {
+namespace host {
 
 // Up to count bytes from the start of the host file; fewer when it is shorter, none when it
 // cannot be read.
-std::string HostFileHead(const std::string& host, std::size_t count);
+std::string FileHead(const std::string& path, std::size_t count);
 
 inline bool IsElfHead(const std::string& head) {
   return head.compare(0, 4,
@@ -21,4 +21,4 @@ inline bool IsPeHead(const std::string& head) {
   return head.compare(0, 2, "MZ") == 0;
 }
 
-}  // namespace win
+}  // namespace host

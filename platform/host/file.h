@@ -1,0 +1,74 @@
+// An open host file (a descriptor that is closed with its object) and what the host says about
+// a file. Calls that can fail return 0 or the host's error number (errno).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace host {
+
+enum class FileType { kFile, kFolder, kLink, kOther };
+
+struct FileStatus {
+  FileType type = FileType::kOther;
+  std::int64_t size = 0;
+  timespec accessTime{};
+  timespec writeTime{};
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool IsFile() const { return type == FileType::kFile; }
+  bool IsFolder() const { return type == FileType::kFolder; }
+  bool IsLink() const { return type == FileType::kLink; }
+};
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+struct OpenMode {
+  Access access = Access::kRead;
+  bool create = false;     // make the file when it is missing
+  bool exclusive = false;  // with create: fail when it exists
+  bool truncate = false;
+  bool append = false;  // every write goes to the end
+  bool folder = false;  // a folder, opened for its times or its lock
+  unsigned permissions = 0666;
+};
+
+enum class Whence { kBegin, kCurrent, kEnd };
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens the file (closing what was open before); the descriptor is not inherited by the
+  // programs the process starts.
+  int Open(const std::string& path, const OpenMode& mode);
+  bool IsOpen() const { return fd_ >= 0; }
+  int Close();
+
+  // One read or write (an interrupted call is repeated); done gets the bytes moved, 0 at the
+  // end of the file.
+  int Read(void* buffer, std::size_t size, std::size_t& done);
+  int Write(const void* buffer, std::size_t size, std::size_t& done);
+  // Reads at an offset without moving the position, until size bytes or the end of the file.
+  int ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done);
+  int Seek(std::int64_t offset, Whence whence, std::int64_t& position);
+  int Status(FileStatus& status) const;
+  int Truncate(std::int64_t length);
+  int Sync();
+  // Sets the last access and last write times; a null time stays as it is.
+  int SetTimes(const timespec* access, const timespec* write);
+  // Waits for the exclusive lock of the file, which lasts until the file is closed.
+  int LockExclusive();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace host

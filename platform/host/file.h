@@ -7,21 +7,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/host/filestatus.h"
+
 namespace host {
-
-enum class FileType { kFile, kFolder, kLink, kOther };
-
-struct FileStatus {
-  FileType type = FileType::kOther;
-  std::int64_t size = 0;
-  timespec accessTime{};
-  timespec writeTime{};
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool IsFile() const { return type == FileType::kFile; }
-  bool IsFolder() const { return type == FileType::kFolder; }
-  bool IsLink() const { return type == FileType::kLink; }
-};
 
 enum class Access { kRead, kWrite, kReadWrite };
 

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/host/file.h"
+#include "platform/host/filestatus.h"
 
 namespace host {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "programs/mksetup/setupdata.h"
 #include "programs/mksetup/samplerecords.h"
+#include "programs/mksetup/setupdata.h"
 
 using mksetup::EncodeSetupData;
 using mksetup::SampleRecord;

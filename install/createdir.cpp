@@ -6,11 +6,11 @@
 #include "common/pathstr.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
-#include "support/instfunc.h"
 #include "platform/kernel32/files.h"
-#include "platform/shell32/notify.h"
 #include "platform/kernel32/paths.h"
+#include "platform/shell32/notify.h"
 #include "setup/state.h"
+#include "support/instfunc.h"
 #include "undo/undokind.h"
 
 namespace {

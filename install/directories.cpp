@@ -2,9 +2,9 @@
 #include "install/directories.h"
 
 #include "install/createdir.h"
-#include "support/instfunc.h"
 #include "setup/dirconst.h"
 #include "setup/state.h"
+#include "support/instfunc.h"
 
 void DeleteBeforeInstall() {
   for (const auto& entry : SetupState().InstallDeleteEntries) {

@@ -6,13 +6,13 @@
 #include "common/exception.h"
 #include "common/pathstr.h"
 #include "install/installform.h"
-#include "support/messages.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/find.h"
 #include "setup/dirconst.h"
 #include "setup/machinefile.h"
 #include "setup/state.h"
+#include "support/messages.h"
 #include "undo/undokind.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "controls/newdirlistbox.h"
 #include "controls/newdrivecombobox.h"
-#include "forms/widgets/bevel.h"
 #include "forms/graphics/bitmap.h"
+#include "forms/widgets/bevel.h"
 #include "forms/widgets/button.h"
 #include "forms/widgets/checkbox.h"
 #include "forms/widgets/edit.h"

@@ -3,10 +3,10 @@
 #include "common/ansichars.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
-#include "support/ddeint.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/find.h"
 #include "setup/state.h"
+#include "support/ddeint.h"
 #include "ui/wizard.h"
 
 using namespace forms;

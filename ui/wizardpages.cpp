@@ -1,7 +1,7 @@
 // The wizard's pages and navigation: the page table, the pages passed over, Next, Back, the
 // display of a page and the close query that goes through the background window.
-#include "forms/core/hooks.h"
 #include "forms/app/application.h"
+#include "forms/core/hooks.h"
 #include "setup/state.h"
 #include "ui/mainform.h"
 #include "ui/messages.h"

@@ -5,9 +5,9 @@
 
 #include "platform/base/codepage.h"
 #include "programs/mksetup/description.h"
+#include "programs/mksetup/fieldtext.h"
 #include "programs/mksetup/unpack.h"
 #include "setup/setupdata.h"
-#include "programs/mksetup/fieldtext.h"
 #include "zlibio/hostfile.h"
 
 namespace mksetup {

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "setup/struct.h"
 #include "programs/mksetup/jsonvalues.h"
+#include "setup/struct.h"
 
 namespace mksetup {
 

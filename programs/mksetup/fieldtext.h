@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
-#include "setup/struct.h"
 #include "programs/mksetup/fieldjson.h"
+#include "setup/struct.h"
 
 namespace mksetup {
 

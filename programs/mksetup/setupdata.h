@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/struct.h"
 #include "programs/mksetup/blocks.h"
+#include "setup/struct.h"
 
 namespace mksetup {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "programs/mksetup/blocks.h"
+#include "programs/mksetup/samplerecords.h"
 #include "setup/recordcodec.h"
 #include "setup/recordread.h"
 #include "testsupport/records.h"
-#include "programs/mksetup/samplerecords.h"
 #include "zlibio/littleendian.h"
 
 namespace {

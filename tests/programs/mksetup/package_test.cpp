@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "programs/mksetup/blocks.h"
+#include "programs/mksetup/samplerecords.h"
 #include "programs/mksetup/slices.h"
 #include "setup/setupdata.h"
 #include "testsupport/records.h"
-#include "programs/mksetup/samplerecords.h"
 #include "zlibio/bytesource.h"
 
 namespace {

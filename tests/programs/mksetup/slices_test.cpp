@@ -8,9 +8,9 @@
 #include <fstream>
 #include <random>
 
-#include "setup/setupdata.h"
 #include "programs/mksetup/package.h"
 #include "programs/mksetup/unpack.h"
+#include "setup/setupdata.h"
 #include "zlibio/bytesource.h"
 
 namespace {

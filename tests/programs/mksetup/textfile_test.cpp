@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "setup/setupdata.h"
 #include "programs/mksetup/description.h"
 #include "programs/mksetup/package.h"
+#include "setup/setupdata.h"
 #include "zlibio/bytesource.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "forms/app/application.h"
 #include "forms/core/control.h"
 #include "forms/core/form.h"
+#include "forms/core/hooks.h"
 #include "forms/dialogs/messagebox.h"
 #include "forms/dialogs/messageboxflags.h"
 #include "forms/graphics/qtext.h"
@@ -159,7 +160,8 @@ void TAutomationDriver::Fail(const TScriptCommand& c, const std::string& message
   }
 }
 
-TControl* TAutomationDriver::FindControl(const std::string& name, std::string& why) const {
+TControl* TAutomationDriver::FindControl(const std::string& name, bool mustBeEnabled,
+                                         std::string& why) const {
   std::vector<TForm*> candidates;
   TForm* active = Application ? Application->ActiveForm() : nullptr;
   if (active) candidates.push_back(active);
@@ -178,7 +180,7 @@ TControl* TAutomationDriver::FindControl(const std::string& name, std::string& w
         why = "the control " + name + " is hidden";
         continue;
       }
-      if (!control->Enabled()) {
+      if (mustBeEnabled && !control->Enabled()) {
         why = "the control " + name + " is disabled";
         continue;
       }
@@ -225,8 +227,17 @@ TAutomationDriver::Outcome TAutomationDriver::Try(const TScriptCommand& c,
     return Outcome::Done;
   }
   // The commands on a named control.
-  TControl* control = FindControl(c.Args[0], why);
+  TControl* control = FindControl(c.Args[0], name != "read", why);
   if (!control) return Outcome::NotYet;
+  if (name == "read") {
+    std::string text;
+    if (!control->AutomationRead(text)) {
+      why = "the control " + c.Args[0] + " shows no text to read";
+      return Outcome::Failed;
+    }
+    forms::ReportEvent("text", {{"control", win::Utf8ToAnsi(c.Args[0])}, {"text", text}});
+    return Outcome::Done;
+  }
   QPointer<QWidget> widget = control->Widget();
   std::string arg = c.Args.size() > 1 ? c.Args[1] : "";
   action = [this, c, widget, control, arg] {

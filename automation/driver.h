@@ -64,7 +64,8 @@ class TAutomationDriver : public forms::TFormsListener {
   Outcome Try(const TScriptCommand& c, std::function<void()>& action, std::string& why);
   void QueueLeadingAnswers();
   void Fail(const TScriptCommand& c, const std::string& message);
-  forms::TControl* FindControl(const std::string& name, std::string& why) const;
+  // A showing control of that name; a disabled one only when mustBeEnabled is false.
+  forms::TControl* FindControl(const std::string& name, bool mustBeEnabled, std::string& why) const;
 
   std::vector<TScriptCommand> commands_;
   size_t index_ = 0;

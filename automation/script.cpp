@@ -27,10 +27,15 @@ struct CommandShape {
 };
 
 constexpr CommandShape kCommands[] = {
-    {"answer", 1, 2, "answer BUTTON [TEXT]"},   {"wait", 1, 1, "wait CAPTION"},
-    {"click", 1, 1, "click CONTROL"},           {"set", 2, 2, "set CONTROL TEXT"},
-    {"check", 2, 2, "check CONTROL on|off"},    {"key", 1, 1, "key Enter|Escape|Tab"},
-    {"wait-progress", 1, 1, "wait-progress N"}, {"select", 2, 2, "select CONTROL TEXT"},
+    {"answer", 1, 2, "answer BUTTON [TEXT]"},
+    {"wait", 1, 1, "wait CAPTION"},
+    {"click", 1, 1, "click CONTROL"},
+    {"set", 2, 2, "set CONTROL TEXT"},
+    {"check", 2, 2, "check CONTROL on|off"},
+    {"key", 1, 1, "key Enter|Escape|Tab"},
+    {"wait-progress", 1, 1, "wait-progress N"},
+    {"select", 2, 2, "select CONTROL TEXT"},
+    {"read", 1, 1, "read CONTROL"},
 };
 
 void CheckArguments(const TScriptCommand& c) {

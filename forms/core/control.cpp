@@ -77,6 +77,9 @@ bool TControl::AutomationSetText(const std::string&) {
 bool TControl::AutomationCheck(bool) {
   return false;
 }
+bool TControl::AutomationRead(std::string&) const {
+  return false;
+}
 bool TControl::AutomationSelect(const std::string&) {
   return false;
 }

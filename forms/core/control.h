@@ -70,6 +70,8 @@ class TControl : public TObject {
   virtual bool AutomationSetText(const std::string& text);
   virtual bool AutomationCheck(bool checked);
   virtual bool AutomationSelect(const std::string& item);
+  // The text the user sees in the control (code page 936), for the script's read command.
+  virtual bool AutomationRead(std::string& text) const;
 
  protected:
   void ApplyColors();

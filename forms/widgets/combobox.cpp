@@ -178,4 +178,9 @@ bool TComboBox::AutomationSelect(const std::string& text) {
   return false;
 }
 
+bool TComboBox::AutomationRead(std::string& text) const {
+  text = Text();
+  return true;
+}
+
 }  // namespace forms

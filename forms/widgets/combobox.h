@@ -40,6 +40,7 @@ class TComboBox : public TWinControlOf<QComboBox> {
   virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
 
   bool AutomationSelect(const std::string& item) override;
+  bool AutomationRead(std::string& text) const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -60,4 +60,9 @@ bool TEdit::AutomationSetText(const std::string& text) {
   return true;
 }
 
+bool TEdit::AutomationRead(std::string& text) const {
+  text = Text();
+  return true;
+}
+
 }  // namespace forms

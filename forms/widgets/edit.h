@@ -25,6 +25,7 @@ class TEdit : public TWinControlOf<QLineEdit> {
   TNotifyEvent OnChange;
 
   bool AutomationSetText(const std::string& text) override;
+  bool AutomationRead(std::string& text) const override;
 
  private:
   int maxLength_ = 0;

@@ -120,4 +120,9 @@ void TLabel::Paint() {
   DrawCaption(caption_);
 }
 
+bool TLabel::AutomationRead(std::string& text) const {
+  text = caption_;
+  return true;
+}
+
 }  // namespace forms

@@ -39,6 +39,8 @@ class TLabel : public TGraphicControl {
   // The DT_ flags the label draws its caption with.
   unsigned DrawTextFlags() const;
 
+  bool AutomationRead(std::string& text) const override;
+
  protected:
   void Paint() override;
   // Draws a caption (the path label draws a shortened one) with the label's rules.

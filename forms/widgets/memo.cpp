@@ -64,4 +64,9 @@ bool TMemo::AutomationSetText(const std::string& text) {
   return true;
 }
 
+bool TMemo::AutomationRead(std::string& text) const {
+  text = Text();
+  return true;
+}
+
 }  // namespace forms

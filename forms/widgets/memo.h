@@ -29,6 +29,7 @@ class TMemo : public TWinControlOf<QPlainTextEdit> {
   TNotifyEvent OnChange;
 
   bool AutomationSetText(const std::string& text) override;
+  bool AutomationRead(std::string& text) const override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -1,5 +1,7 @@
 #include "common/pathstr.h"
 
+#include "common/ansichars.h"
+
 std::string AppendPathSep(const std::string& path) {
   if (path.empty() || path.back() == '\\') return path;
   return path + '\\';
@@ -68,7 +70,15 @@ bool SameText(const std::string& a, const std::string& b) {
 
 bool StartsText(const std::string& prefix, const std::string& text) {
   if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (FoldAsciiLetter(prefix[i]) != FoldAsciiLetter(text[i])) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    // The second byte of a double-byte character may look like a letter; it is compared
+    // exactly, as part of its character.
+    if (IsLeadByte936(static_cast<unsigned char>(prefix[i])) && i + 1 < prefix.size()) {
+      if (prefix[i] != text[i] || prefix[i + 1] != text[i + 1]) return false;
+      ++i;
+    } else if (FoldAsciiLetter(prefix[i]) != FoldAsciiLetter(text[i])) {
+      return false;
+    }
+  }
   return true;
 }

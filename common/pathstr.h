@@ -17,8 +17,10 @@ std::string StripPathSepExceptRoot(const std::string& path);
 // The directory part of a path: everything up to and including the last "\" or ":".
 std::string ExtractFilePath(const std::string& path);
 
-// Whether two texts are equal when A-Z and a-z are taken as the same letters (the rule
-// Windows uses for names in INI files, sections and the like; other bytes compare as they are).
+// Whether two texts are equal when A-Z and a-z are taken as the same letters: the rule Windows
+// uses for file names and for names in INI files and the command line. Double-byte characters
+// compare as they are, also when their second byte is a letter; for the locale's wider rule
+// (full-width and Greek letters too) see AnsiSameText.
 bool SameText(const std::string& a, const std::string& b);
 
 // Whether text begins with prefix by the rule of SameText.

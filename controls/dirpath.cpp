@@ -59,10 +59,6 @@ bool HasLowerCaseLetter(const std::string& text) {
   return found;
 }
 
-bool SameFileName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && UpperCaseFileName(a) == UpperCaseFileName(b);
-}
-
 std::vector<std::string> SplitAtBackslashes(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -19,8 +19,6 @@ std::string ExtractFileName(const std::string& path);
 std::string LowerCaseFileName(const std::string& text);
 std::string UpperCaseFileName(const std::string& text);
 bool HasLowerCaseLetter(const std::string& text);
-// Equal as file names: ASCII letters compared without regard to case.
-bool SameFileName(const std::string& a, const std::string& b);
 
 // The parts of a path between backslashes, left to right (an empty part stays).
 std::vector<std::string> SplitAtBackslashes(const std::string& text);

@@ -245,7 +245,7 @@ void TNewDirectoryListBox::SetDrive(char letter) {
 
 void TNewDirectoryListBox::SetDirectory(const std::string& path) {
   if (path.empty()) return;
-  if (caseSensitive_ ? path == directory_ : SameFileName(path, directory_)) return;
+  if (caseSensitive_ ? path == directory_ : SameText(path, directory_)) return;
 
   // Split the path into drive, folder and last part, checking on the way that the folders
   // can be entered.

@@ -159,6 +159,11 @@ TEST(SameText, FoldsOnlyAsciiLetters) {
   EXPECT_FALSE(SameText("[rename]", "[rename] "));
   // Bytes of code page 936 characters are compared as they are: 0xC1 and 0xE1 differ.
   EXPECT_FALSE(SameText("\xC1", "\xE1"));
+  // The second byte of a double-byte character is part of it, never a letter: 0x81 0x41 and
+  // 0x81 0x61 are two different characters, while the ASCII letter after them still folds.
+  EXPECT_FALSE(SameText("\x81\x41", "\x81\x61"));
+  EXPECT_TRUE(SameText("\x81\x41x", "\x81\x41X"));
+  EXPECT_FALSE(StartsText("\x81\x41", "\x81\x61\x81\x41"));
   EXPECT_TRUE(StartsText("/dir=", "/DIR=C:\\App"));
   EXPECT_FALSE(StartsText("/DIR=", "/DI"));
   EXPECT_TRUE(StartsText("", "x"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/pathstr.h"
+
 namespace {
 
 // "程序" and a GBK character whose second byte is a backslash (0x5C).
@@ -46,8 +48,8 @@ TEST(DirPath, CaseRulesChangeOnlyAsciiLetters) {
       HasLowerCaseLetter("WINDOWS\x81"
                          "a"));
   EXPECT_TRUE(HasLowerCaseLetter("Windows"));
-  EXPECT_TRUE(SameFileName("C:\\WinNT", "c:\\WINNT"));
-  EXPECT_FALSE(SameFileName("C:\\WinNT", "C:\\WinNT\\"));
+  EXPECT_TRUE(SameText("C:\\WinNT", "c:\\WINNT"));
+  EXPECT_FALSE(SameText("C:\\WinNT", "C:\\WinNT\\"));
 }
 
 TEST(DirPath, SplittingAndCountingNeverTakeASecondByteForABackslash) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/exception.h"
+#include "common/pathstr.h"
 #include "controls/curdir.h"
 #include "controls/dirpath.h"
 #include "controls/newdirlistbox.h"
@@ -88,7 +89,7 @@ TEST_F(NewDriveComboBox, ChoosingADriveMovesTheListThere) {
   box.SetItemIndex(2);
   box.Click();
   EXPECT_EQ(box.Drive(), 'd');
-  EXPECT_TRUE(SameFileName(list.Directory(), "D:\\")) << list.Directory();
+  EXPECT_TRUE(SameText(list.Directory(), "D:\\")) << list.Directory();
   EXPECT_EQ(GetCurrentDir(), list.Directory());
   EXPECT_EQ(changes, 1);
   box.SetDrive('D');  // the same drive: nothing happens

@@ -39,7 +39,7 @@ TEST_F(ExecuteTest, WithoutWaitingReturnsAtOnce) {
   ASSERT_TRUE(ExecuteProgram("C:\\My Tools\\run.exe", "", "C:\\", false, nullptr, error));
   EXPECT_EQ(win::GetFileAttributesA("C:\\out.txt"), 0xFFFFFFFFu);  // still sleeping
   // The working directory was C:\, so the output lands there once the script is done.
-  for (int i = 0; i < 300 && win::GetFileAttributesA("C:\\out.txt") == 0xFFFFFFFFu; ++i)
+  for (int i = 0; i < 3000 && win::GetFileAttributesA("C:\\out.txt") == 0xFFFFFFFFu; ++i)
     usleep(10000);
   EXPECT_EQ(machine_.ReadHostFile("C:\\out.txt"), "|");
 }

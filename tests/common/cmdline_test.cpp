@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "freshmachine.h"
 #include "platform/machine/process.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(NextArgument, AQuotedRunPastTheLimitIsCutAndDoesNotSpill) {
 class Arguments : public ::testing::Test {
  protected:
   void SetLine(const std::string& line) { win::CurrentMachine().Process().commandLine = line; }
-  TFreshMachine machine_{"nt4"};
+  testsupport::TempMachine machine_{"nt4"};
 };
 
 TEST_F(Arguments, CountAndIndexFollowTheSplitting) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "freshmachine.h"
 #include "platform/kernel32/files.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using namespace win;
 constexpr std::uint32_t kFailed = 0xFFFFFFFF;
 
 TEST(QueryPathAttributes, TrailingSeparatorAndRoots) {
-  TFreshMachine machine("nt4");
+  testsupport::TempMachine machine("nt4");
   struct Case {
     const char* path;
     bool exists, directory;
@@ -38,7 +38,7 @@ TEST(QueryPathAttributes, TrailingSeparatorAndRoots) {
 }
 
 TEST(QueryPathAttributes, RestoresTheErrorMode) {
-  TFreshMachine machine("win95");
+  testsupport::TempMachine machine("win95");
   SetErrorMode(SEM_NOOPENFILEERRORBOX);
   QueryPathAttributes("A:\\");
   QueryPathAttributes("C:\\WINDOWS");

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "freshmachine.h"
 #include "platform/kernel32/profile.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -14,21 +14,21 @@ using namespace win;
 class IniFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(machine_.DriveC() + "/test.ini") << "[S]\r\n"
-                                                      "present=v\r\n"
-                                                      "equalsfirst=x1234x\r\n"
-                                                      "equalssecond=x5678x\r\n"
-                                                      "quotedfirst=\"x1234x\"\r\n"
-                                                      "empty=\r\n"
-                                                      "long=abcdefghijklmnop\r\n"
-                                                      "cut=x1234x+more\r\n";
+    std::ofstream(machine_.Host("C:\\test.ini")) << "[S]\r\n"
+                                                    "present=v\r\n"
+                                                    "equalsfirst=x1234x\r\n"
+                                                    "equalssecond=x5678x\r\n"
+                                                    "quotedfirst=\"x1234x\"\r\n"
+                                                    "empty=\r\n"
+                                                    "long=abcdefghijklmnop\r\n"
+                                                    "cut=x1234x+more\r\n";
   }
   std::string Read(const char* section, const char* key, const char* file) {
     char buffer[64] = {};
     GetPrivateProfileStringA(section, key, "(default)", buffer, sizeof buffer, file);
     return buffer;
   }
-  TFreshMachine machine_{"nt4"};
+  testsupport::TempMachine machine_{"nt4"};
 };
 
 TEST_F(IniFunctions, EntryPresent) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "freshmachine.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(PlatformTests, FlagsOfEachProfile) {
                         {"nt4", true, true},
                         {"win2000", true, true}};
   for (const Case& c : cases) {
-    TFreshMachine machine(c.profile);
+    testsupport::TempMachine machine(c.profile);
     EXPECT_EQ(RunningOnNT(), c.nt) << c.profile;
     EXPECT_EQ(HasNewShell(), c.newShell) << c.profile;
     EXPECT_TRUE(HasAdminRights()) << c.profile;
@@ -28,11 +28,11 @@ TEST(PlatformTests, FlagsOfEachProfile) {
 
 TEST(PlatformTests, AdminRightsWithoutAdministrator) {
   {
-    TFreshMachine machine("nt4", false);
+    testsupport::TempMachine machine("nt4", false);
     EXPECT_FALSE(HasAdminRights());
   }
   {
-    TFreshMachine machine("win95", false);  // no rights to lack outside NT
+    testsupport::TempMachine machine("win95", false);  // no rights to lack outside NT
     EXPECT_TRUE(HasAdminRights());
   }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/regkey.h"
-#include "freshmachine.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool KeyExists(HKEY root, const std::string& path) {
 
 class Registry : public ::testing::TestWithParam<const char*> {
  protected:
-  TFreshMachine machine_{GetParam()};
+  testsupport::TempMachine machine_{GetParam()};
 };
 
 TEST_P(Registry, ReadRegString) {
@@ -94,12 +94,12 @@ TEST_P(Registry, DeleteRegKeyTree) {
 }
 
 TEST(DeleteRegKeyTree, UndeletableSubkeysArePassedOver) {
-  TFreshMachine machine("nt4");
+  testsupport::TempMachine machine("nt4");
   for (const char* path : {"Software\\T\\a\\b", "Software\\T\\c", "Software\\T\\d"})
     TRegKey key(CreateKey(HKEY_LOCAL_MACHINE, path));
   // Without administrative rights nothing under HKLM can be deleted: every subkey is passed
   // over once and the call ends with false, leaving the tree as it was.
-  machine.ReopenAs(false);
+  machine.SetProfileValue("admin", false);
   EXPECT_FALSE(DeleteRegKeyTree(HKEY_LOCAL_MACHINE, "Software\\T"));
   for (const char* path : {"Software\\T\\a\\b", "Software\\T\\c", "Software\\T\\d"})
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, path)) << path;
@@ -119,7 +119,7 @@ TEST(CurrentVersionPath, ProgramAndCommonFiles) {
       {"nt351", "", ""},
   };
   for (const Case& c : cases) {
-    TFreshMachine machine(c.profile);
+    testsupport::TempMachine machine(c.profile);
     EXPECT_EQ(ProgramFilesDirPath(), c.programFiles) << c.profile;
     EXPECT_EQ(CommonFilesDirPath(), c.commonFiles) << c.profile;
     EXPECT_EQ(CurrentVersionPath("NoSuchValue"), "") << c.profile;
@@ -127,7 +127,7 @@ TEST(CurrentVersionPath, ProgramAndCommonFiles) {
 }
 
 TEST(CurrentVersionPath, NotAskedWithoutTheNewShell) {
-  TFreshMachine machine("nt351");
+  testsupport::TempMachine machine("nt351");
   TRegKey key(CreateKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion"));
   SetRaw(key.Get(), "ProgramFilesDir", REG_SZ, std::string("C:\\PF\0", 6));
   EXPECT_EQ(ProgramFilesDirPath(), "");

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "freshmachine.h"
 #include "platform/advapi32/registry.h"
 #include "platform/base/codepage.h"
 #include "platform/shell32/shellfolders.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string Ansi(const char* utf8) {
 }
 
 TEST(ShellFolderPath, FoldersOfNt4) {
-  TFreshMachine machine("nt4");
+  testsupport::TempMachine machine("nt4");
   struct Case {
     int csidl;
     const char* path;  // UTF-8
@@ -40,7 +40,7 @@ TEST(ShellFolderPath, FoldersOfNt4) {
 }
 
 TEST(ShellFolderPath, Windows95HasNoCommonFolders) {
-  TFreshMachine machine("win95");
+  testsupport::TempMachine machine("win95");
   EXPECT_EQ(ShellFolderPath(CSIDL_PROGRAMS), Ansi("C:\\WINDOWS\\「开始」菜单\\程序"));
   EXPECT_EQ(ShellFolderPath(CSIDL_FONTS), "C:\\WINDOWS\\FONTS");
   for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_STARTMENU, CSIDL_COMMON_PROGRAMS,
@@ -50,7 +50,7 @@ TEST(ShellFolderPath, Windows95HasNoCommonFolders) {
 }
 
 TEST(ShellFolderPath, EmptyWithoutTheNewShellEvenWhenTheRegistryHasFolders) {
-  TFreshMachine machine("nt351");
+  testsupport::TempMachine machine("nt351");
   HKEY key = 0;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
                             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",

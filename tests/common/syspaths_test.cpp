@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "freshmachine.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/sysinfo.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -20,14 +20,14 @@ TEST(SystemDirs, WindowsAndSystemFolderOfEachProfile) {
                         {"nt351", "C:\\WINNT35", "C:\\WINNT35\\system32"},
                         {"nt4", "C:\\WINNT", "C:\\WINNT\\system32"}};
   for (const Case& c : cases) {
-    TFreshMachine machine(c.profile);
+    testsupport::TempMachine machine(c.profile);
     EXPECT_EQ(WindowsDirPath(), c.windows);
     EXPECT_EQ(SystemDirPath(), c.system);
   }
 }
 
 TEST(ReadEnvVar, ValuesOfEveryLength) {
-  TFreshMachine machine("nt4");
+  testsupport::TempMachine machine("nt4");
   EXPECT_EQ(ReadEnvVar("windir"), "C:\\WINNT");
   EXPECT_EQ(ReadEnvVar("WINDIR"), "C:\\WINNT");  // names without regard to case
   EXPECT_EQ(ReadEnvVar("NO_SUCH_VARIABLE"), "");
@@ -43,14 +43,14 @@ TEST(ReadEnvVar, ValuesOfEveryLength) {
 }
 
 TEST(ShortPathOf, ShortNameOrThePathItself) {
-  TFreshMachine machine("nt4");
+  testsupport::TempMachine machine("nt4");
   EXPECT_EQ(ShortPathOf("C:\\Program Files\\Common Files"), "C:\\PROGRA~1\\COMMON~1");
   EXPECT_EQ(ShortPathOf("C:\\WINNT"), "C:\\WINNT");
   EXPECT_EQ(ShortPathOf("C:\\No Such Folder"), "C:\\No Such Folder");  // the call fails
 }
 
 TEST(TempDirPath, TmpThenTempThenTheWindowsFolder) {
-  TFreshMachine machine("nt4");
+  testsupport::TempMachine machine("nt4");
   struct Case {
     const char* tmp;  // null: not defined
     const char* temp;

@@ -20,8 +20,8 @@
 
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 
 class NewDriveComboBox : public ::testing::Test {
  protected:

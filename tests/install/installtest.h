@@ -75,7 +75,7 @@ class InstallTest : public ::testing::Test {
   void StartMachine(const win::MachineOptions& options) {
     if (forms::Application) TearDown();
     machine_.reset();
-    machine_ = std::make_unique<testing_support::TempMachine>(options);
+    machine_ = std::make_unique<testsupport::TempMachine>(options);
     EnsureTestApplication();
     InitNewShellFlag();
     TSetupState& state = SetupState();
@@ -173,7 +173,7 @@ class InstallTest : public ::testing::Test {
 
   std::string Snapshot() const { return win::MachineSnapshot(); }
 
-  std::unique_ptr<testing_support::TempMachine> machine_;
+  std::unique_ptr<testsupport::TempMachine> machine_;
   std::string transcript_;
   TInstallForm* form_ = nullptr;
 };

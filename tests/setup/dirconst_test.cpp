@@ -38,7 +38,7 @@ struct Case {
   const char* expected;
 };
 
-class ExpandConstantsTest : public testing_support::MachineTest {};
+class ExpandConstantsTest : public testsupport::MachineTest {};
 
 TEST_F(ExpandConstantsTest, ExpandsEveryConstantAndKeepsEverythingElse) {
   const TSetupState s = SampleState();

@@ -17,7 +17,7 @@
 
 namespace {
 
-using testing_support::TempMachine;
+using testsupport::TempMachine;
 
 std::string A(const char* utf8) {
   return win::Utf8ToAnsi(utf8);
@@ -150,7 +150,7 @@ void EditProfile(TempMachine& machine, const std::function<void(nlohmann::json&)
 }
 
 TEST(DiscoverDirectories, UncWindowsDirectoryGivesTheShareAsSystemDrive) {
-  testing_support::TempFolder share;
+  testsupport::TempFolder share;
   std::filesystem::create_directories(share.Path() + "/WINNT/system32");
   win::MachineOptions options = Options("nt4");
   options.shares.push_back({"\\\\SRV\\WIN", share.Path()});
@@ -167,7 +167,7 @@ TEST(DiscoverDirectories, UncWindowsDirectoryGivesTheShareAsSystemDrive) {
 }
 
 TEST(DiscoverDirectories, UnwritableSystemDirectoryFallsBackToTheWindowsDirectory) {
-  testing_support::TempFolder cd;
+  testsupport::TempFolder cd;
   std::filesystem::create_directories(cd.Path() + "/SYSTEM");
   win::MachineOptions options = Options("win95");
   win::Drive drive;
@@ -210,7 +210,7 @@ TEST(DiscoverDirectories, TemporaryDirectoryThatCannotBeMadeRaises) {
   TempMachine machine(Options("win95"));
   // TMP and TEMP name no directory, so the Windows directory is the temporary folder; make it
   // read-only by putting it on a CD.
-  testing_support::TempFolder cd;
+  testsupport::TempFolder cd;
   std::filesystem::create_directories(cd.Path() + "/WIN");
   EditProfile(machine, [&](nlohmann::json& json) {
     json["windows"] = "E:\\WIN";

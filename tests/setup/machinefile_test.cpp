@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 constexpr std::int64_t kBuffer = TBufferedSource::BufferSize;
 

@@ -21,8 +21,8 @@
 
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 
 // ---- The command line ----
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 // The message of the error f raises, as UTF-8 ("" when it raises none).
 template <class F>

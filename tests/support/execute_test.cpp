@@ -13,7 +13,7 @@
 
 namespace {
 
-class ExecuteTest : public testing_support::MachineTest {
+class ExecuteTest : public testsupport::MachineTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(win::CreateDirectoryA("C:\\My Tools", nullptr));

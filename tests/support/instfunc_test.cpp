@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 TEST(EncodeBase32, DigitsMostSignificantFirstOfTheLow25Bits) {
   const struct {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::TempMachine;
+using testsupport::TempMachine;
 
 win::MachineOptions Profile(const char* name, bool admin = true) {
   win::MachineOptions options;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 const char* const kFile = "C:\\WINNT\\system32\\shared.dll";
 
@@ -118,7 +118,7 @@ TEST_F(SharedRefTest, ReleaseOfAMissingValueChangesNothing) {
 TEST(SharedRefRights, KeyThatCannotBeOpenedRaises) {
   win::MachineOptions options;
   options.admin = false;
-  testing_support::TempMachine machine(options);
+  testsupport::TempMachine machine(options);
   win::RegDeleteKeyA(win::HKEY_LOCAL_MACHINE, kSharedDllsKey);  // fails without rights too
   try {
     AddSharedFileRef(kFile, false);

@@ -15,9 +15,9 @@
 
 namespace {
 
-using testing_support::HaveLnkinfo;
+using testsupport::HaveLnkinfo;
 
-class SaveShellLinkTest : public testing_support::MachineTest {
+class SaveShellLinkTest : public testsupport::MachineTest {
  protected:
   std::string HostOf(const std::string& utf8Name) {
     return machine_.Dir() + "/drives/c/" + utf8Name;
@@ -89,7 +89,7 @@ TEST_F(SaveShellLinkTest, LnkinfoReadsWhatWasSaved) {
     // The host file carries the name in UTF-8.
     const std::string host = HostOf(c.linkName);
     ASSERT_TRUE(std::filesystem::exists(host)) << c.linkName;
-    testing_support::ExpectLnkinfoFields(host, c.expected, c.linkName);
+    testsupport::ExpectLnkinfoFields(host, c.expected, c.linkName);
     EXPECT_EQ(ShowCommand(host), c.minimized ? 7 : 1) << c.linkName;
   }
 }
@@ -105,7 +105,7 @@ TEST_F(SaveShellLinkTest, ALinkThatCannotBeWrittenIsAnError) {
 }
 
 TEST(ComInitialization, NestsAndIsNeededForLinks) {
-  testing_support::TempMachine machine;
+  testsupport::TempMachine machine;
   try {
     SaveShellLink("C:\\a.lnk", "a", "C:\\a.exe", "", "", "", 0, false);
     FAIL() << "no error";

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace testing_support {
+namespace testsupport {
 
 bool HaveLnkinfo() {
   return std::system("lnkinfo -V >/dev/null 2>&1") == 0;
@@ -47,4 +47,4 @@ void ExpectLnkinfoFields(const std::string& hostPath,
   }
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

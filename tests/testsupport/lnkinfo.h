@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-namespace testing_support {
+namespace testsupport {
 
 // Whether lnkinfo is installed (tests that need it skip otherwise).
 bool HaveLnkinfo();
@@ -19,4 +19,4 @@ void ExpectLnkinfoFields(const std::string& hostPath,
                          const std::map<std::string, std::string>& expected,
                          const std::string& label);
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -9,9 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/platformfunc.h"
 #include "platform/kernel32/paths.h"
 
-namespace testing_support {
+namespace testsupport {
 
 namespace {
 
@@ -20,6 +21,12 @@ std::string MakeTempDir(const char* prefix) {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
   return pattern;
+}
+
+win::MachineOptions ProfileOptions(const std::string& profile) {
+  win::MachineOptions options;
+  options.profile = profile;
+  return options;
 }
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
@@ -36,6 +43,12 @@ void RemoveHostTree(const std::string& path) {
 TempMachine::TempMachine(const win::MachineOptions& options)
     : dir_(MakeTempDir("anzhuang-machine-")) {
   previous_ = win::ExchangeCurrentMachine(win::CreateMachine(dir_, options));
+  InitNewShellFlag();
+}
+
+TempMachine::TempMachine(const std::string& profile, bool admin)
+    : TempMachine(ProfileOptions(profile)) {
+  if (!admin) SetProfileValue("admin", false);
 }
 
 TempMachine::~TempMachine() {
@@ -69,6 +82,7 @@ void TempMachine::SetProfileValue(const std::string& key, const nlohmann::json& 
   profile[key] = value;
   std::ofstream(path, std::ios::trunc) << profile.dump(2) << "\n";
   win::SetCurrentMachine(win::Machine::Open(dir_));
+  InitNewShellFlag();
 }
 
 TempFolder::TempFolder() : path_(MakeTempDir("anzhuang-folder-")) {}
@@ -77,4 +91,4 @@ TempFolder::~TempFolder() {
   RemoveHostTree(path_);
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -1,5 +1,6 @@
 // A fresh emulated machine in a temporary folder, current for as long as the object lives
-// (the previous current machine comes back afterwards), and a GoogleTest fixture holding one.
+// (the previous current machine comes back afterwards; the new-shell flag follows the machine
+// made current), and a GoogleTest fixture holding one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #include "platform/machine/machine.h"
 #include "platform/winsim/machine_create.h"
 
-namespace testing_support {
+namespace testsupport {
 
 class TempMachine {
  public:
   explicit TempMachine(const win::MachineOptions& options = win::MachineOptions());
+  // A machine of a profile ("nt4", "win95", ...), laid out with administrative rights (its
+  // registry needs them) and opened with or without them.
+  explicit TempMachine(const std::string& profile, bool admin = true);
   ~TempMachine();
   TempMachine(const TempMachine&) = delete;
   TempMachine& operator=(const TempMachine&) = delete;
@@ -29,7 +33,7 @@ class TempMachine {
   void WriteHostFile(const std::string& winPath, const std::string& content) const;
   std::string ReadHostFile(const std::string& winPath) const;
   // Sets one key of the profile (machine.json) and opens the machine again, so that the
-  // change takes effect (for example "progman": false).
+  // change takes effect (for example "progman": false, "admin": false).
   void SetProfileValue(const std::string& key, const nlohmann::json& value);
 
  private:
@@ -57,4 +61,4 @@ class MachineTest : public ::testing::Test {
   TempMachine machine_;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

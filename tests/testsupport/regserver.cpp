@@ -8,7 +8,7 @@
 
 #include "platform/kernel32/paths.h"
 
-namespace testing_support {
+namespace testsupport {
 
 std::string RegServerLibraryHostPath() {
   return ANZHUANG_REGSERVER_DLL;
@@ -40,4 +40,4 @@ void SetRegServerFailing(const std::string& dllWinPath, bool failing) {
   }
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace testing_support {
+namespace testsupport {
 
 // The host path of the built test library.
 std::string RegServerLibraryHostPath();
@@ -26,4 +26,4 @@ std::string RegServerTracePath(const std::string& dllWinPath);
 // Makes the library installed at dllWinPath fail its exports (or work again).
 void SetRegServerFailing(const std::string& dllWinPath, bool failing);
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -32,8 +32,8 @@
 
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 
 constexpr std::uint32_t kAllWindows = 0x03510400;  // NT 3.51, Windows 4.0 and later
 

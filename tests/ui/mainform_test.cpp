@@ -86,7 +86,7 @@ class FakeWizard : public TStepWizard {
   TFakeChild* form_;
 };
 
-class MainFormSteps : public testing_support::MachineTest {
+class MainFormSteps : public testsupport::MachineTest {
  protected:
   void SetUp() override {
     EnsureTestApplication();

@@ -23,7 +23,7 @@
 
 namespace {
 
-using testing_support::TempMachine;
+using testsupport::TempMachine;
 
 // Acts on the dialog of type T once it is up as a modal window.
 template <class T>

@@ -87,7 +87,7 @@ class WizardTest : public ::testing::Test {
     return pages;
   }
 
-  testing_support::TempMachine machine_;
+  testsupport::TempMachine machine_;
   automationtest::TTempTranscript transcript_;
 };
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-using testing_support::TempMachine;
+using testsupport::TempMachine;
 
 int sleeps = 0;
 void CountSleep(unsigned milliseconds) {
@@ -90,7 +90,7 @@ std::string SharedValue(const std::string& file) {
   return std::to_string(Value(win::HKEY_LOCAL_MACHINE, kSharedDllsKey, file).first);
 }
 
-class ReplayTest : public testing_support::MachineTest {
+class ReplayTest : public testsupport::MachineTest {
  protected:
   void SetUp() override {
     EnsureTestApplication();
@@ -277,17 +277,17 @@ TEST(ReplayFonts, RegistrationAndResourceAreRemovedOnEachPlatform) {
 
 TEST_F(ReplayTest, SelfRegisteredLibrariesAreUnregisteredFirst) {
   const std::string dll = "C:\\App\\reg.dll";
-  const std::string trace = testing_support::RegServerTracePath(dll);
+  const std::string trace = testsupport::RegServerTracePath(dll);
   for (bool failing : {false, true}) {
-    testing_support::InstallRegServerLibrary(dll);
+    testsupport::InstallRegServerLibrary(dll);
     File(trace, "DllRegisterServer\n");
-    testing_support::SetRegServerFailing(dll, failing);
+    testsupport::SetRegServerFailing(dll, failing);
     TUndoChanges log;
     log.AddChange(ukRemoveFile, {dll, "", "", ""}, ffRegServer);
     EXPECT_EQ(log.Replay(false), !failing);
     EXPECT_EQ(Exists(trace), failing);
     EXPECT_FALSE(Exists(dll));  // deleted either way
-    testing_support::SetRegServerFailing(dll, false);
+    testsupport::SetRegServerFailing(dll, false);
   }
   EXPECT_FALSE(CallDllUnregisterServer("C:\\App\\missing.dll"));
   File("C:\\App\\pe.dll", std::string("MZ\x90\0", 4));

@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 const char* const kLog = "C:\\unins000.dat";
 

@@ -59,7 +59,7 @@ class TTempFile {
   const std::string& Path() const { return path_; }
 
  private:
-  testing_support::TempFolder folder_;
+  testsupport::TempFolder folder_;
   std::string path_;
 };
 

@@ -57,7 +57,7 @@ class BrowseFolder : public ::testing::Test {
     EnsureTestApplication();  // installs the browser window
     ASSERT_TRUE(win::CreateDirectoryA("C:\\Disks", nullptr));
   }
-  testing_support::TempMachine machine_{Win95()};
+  testsupport::TempMachine machine_{Win95()};
 };
 
 TEST_F(BrowseFolder, TellsTheCallbackItIsUpThenEachSelection) {

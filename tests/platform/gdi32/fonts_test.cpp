@@ -15,7 +15,7 @@
 
 namespace {
 
-class Fonts : public testing_support::MachineTest {};
+class Fonts : public testsupport::MachineTest {};
 
 std::string Be(std::uint32_t value, int bytes) {
   std::string out;

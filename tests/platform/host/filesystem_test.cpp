@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::TempFolder;
+using testsupport::TempFolder;
 
 std::string Content(const std::string& path) {
   std::string content;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::TempFolder;
+using testsupport::TempFolder;
 
 TEST(HostProcess, AChildThatCannotRunItsProgramReportsWhy) {
   host::ChildStart started;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 using win::DWORD;
 using win::HANDLE;
 using win::INVALID_HANDLE_VALUE;
@@ -403,7 +403,7 @@ TEST_F(FilesTest, Directories) {
 }
 
 TEST(FilesOnMedia, CdRomAndWriteProtectedDrivesRefuseWriting) {
-  testing_support::TempFolder cd, floppy;
+  testsupport::TempFolder cd, floppy;
   {
     std::FILE* f = std::fopen((cd.Path() + "/SETUP.1").c_str(), "w");
     std::fputs("data", f);
@@ -414,7 +414,7 @@ TEST(FilesOnMedia, CdRomAndWriteProtectedDrivesRefuseWriting) {
   win::Drive a = win::ParseDriveOption("A:removable:" + floppy.Path());
   a.writeProtected = true;
   options.drives.push_back(a);
-  testing_support::TempMachine machine(options);
+  testsupport::TempMachine machine(options);
   EXPECT_EQ(win::GetFileAttributesA("E:\\SETUP.1"),
             win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_ARCHIVE);
   HANDLE h = win::CreateFileA("E:\\SETUP.1", win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,

@@ -11,7 +11,7 @@
 
 namespace {
 
-class FindTest : public testing_support::MachineTest {
+class FindTest : public testsupport::MachineTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(win::CreateDirectoryA("C:\\dir", nullptr));

@@ -15,9 +15,9 @@
 
 namespace {
 
-using testing_support::InstallRegServerLibrary;
-using testing_support::MachineTest;
-using testing_support::RegServerTracePath;
+using testsupport::InstallRegServerLibrary;
+using testsupport::MachineTest;
+using testsupport::RegServerTracePath;
 
 constexpr char kDll[] = "C:\\WINNT\\system32\\REGSVR.DLL";
 
@@ -51,7 +51,7 @@ TEST_F(Library, RegisterAndUnregisterReallyRun) {
   EXPECT_EQ(CallExport(kDll, "DllUnregisterServer"), win::S_OK);
   EXPECT_FALSE(Exists(RegServerTracePath(kDll)));
 
-  testing_support::SetRegServerFailing(kDll, true);
+  testsupport::SetRegServerFailing(kDll, true);
   EXPECT_EQ(CallExport(kDll, "DllRegisterServer"), win::E_FAIL);
   EXPECT_FALSE(Exists(RegServerTracePath(kDll)));
 }
@@ -132,7 +132,7 @@ TEST_F(Library, OnlyOwnExportsAreFound) {
 }
 
 TEST_F(Library, NothingOutsideTheMachineIsLoaded) {
-  const std::string outside = testing_support::RegServerLibraryHostPath();
+  const std::string outside = testsupport::RegServerLibraryHostPath();
   ASSERT_EQ(::symlink(outside.c_str(), machine_.Host("C:\\LINK.DLL").c_str()), 0);
   win::SetLastError(0xDEAD);
   EXPECT_EQ(win::LoadLibraryA("C:\\LINK.DLL"), 0u);

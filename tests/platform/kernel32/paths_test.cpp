@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_support::MachineTest;
-using testing_support::TempFolder;
+using testsupport::MachineTest;
+using testsupport::TempFolder;
 using win::Utf8ToAnsi;
 
 std::string FullPathOf(const std::string& path) {

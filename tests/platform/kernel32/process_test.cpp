@@ -20,7 +20,7 @@ namespace {
 
 using namespace win;
 
-class ProcessTest : public testing_support::MachineTest {
+class ProcessTest : public testsupport::MachineTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateDirectoryA("C:\\My Tools", nullptr));

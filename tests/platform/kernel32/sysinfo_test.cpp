@@ -18,9 +18,9 @@
 
 namespace {
 
-using testing_support::MachineTest;
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::MachineTest;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 
 std::string Env(const std::string& name) {
   char buffer[512];

@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 TEST(ProgmanParse, SplitsCommandsAndArguments) {
   struct Case {

@@ -16,7 +16,7 @@
 
 namespace {
 
-class Notify : public testing_support::MachineTest {};
+class Notify : public testsupport::MachineTest {};
 
 std::string ReadLog(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace win;
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 
 std::vector<std::string> Names(const std::vector<ShellItem>& items) {
   std::vector<std::string> out;

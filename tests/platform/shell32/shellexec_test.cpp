@@ -48,7 +48,7 @@ bool AppearsSoon(const std::string& path) {
   return false;
 }
 
-class ShellExecuteTest : public testing_support::MachineTest {
+class ShellExecuteTest : public testsupport::MachineTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateDirectoryA("C:\\Docs", nullptr));
@@ -149,7 +149,7 @@ TEST_F(ShellExecuteTest, ProgramFilesStartThroughCreateProcess) {
 TEST(ShellExecuteOldShell, NoBrowserWithoutProgramFiles) {
   win::MachineOptions options;
   options.profile = "nt351";
-  testing_support::TempMachine machine(options);
+  testsupport::TempMachine machine(options);
   machine.WriteHostFile("C:\\index.htm", "");
   machine.WriteHostFile("C:\\readme.txt", "");
   EXPECT_EQ(ShellExecuteA(0, nullptr, "C:\\index.htm", nullptr, nullptr, SW_SHOW), SE_ERR_NOASSOC);

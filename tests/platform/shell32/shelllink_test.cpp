@@ -272,8 +272,8 @@ TEST(ShellLinkFormat, FatDateTimeOfShellItems) {
   EXPECT_EQ(win::FileTimeToFatDateTime(win::FILETIME{}), 0u);
 }
 
-using testing_support::HaveLnkinfo;
-using testing_support::Lnkinfo;
+using testsupport::HaveLnkinfo;
+using testsupport::Lnkinfo;
 
 std::string WriteTemp(const Bytes& bytes, const std::string& name) {
   const std::string path = testing::TempDir() + "/" + name;
@@ -348,7 +348,7 @@ TEST(ShellLinkFormat, LnkinfoReadsWhatTheEncoderWrites) {
   for (const Case& c : cases) {
     const std::string path =
         WriteTemp(win::EncodeShellLink(c.data), std::string("encoded_") + c.name + ".lnk");
-    testing_support::ExpectLnkinfoFields(path, c.expected, c.name);
+    testsupport::ExpectLnkinfoFields(path, c.expected, c.name);
   }
 }
 

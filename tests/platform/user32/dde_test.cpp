@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_support::MachineTest;
+using testsupport::MachineTest;
 
 win::HDDEDATA Callback(win::UINT, win::UINT, win::HCONV, win::HSZ, win::HSZ, win::HDDEDATA,
                        win::ULONG_PTR, win::ULONG_PTR) {

@@ -20,8 +20,8 @@
 
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 using win::Utf8ToAnsi;
 
 bool IsFolder(const std::string& winPath) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::TempMachine;
+using testsupport::TempMachine;
 
 bool Exists(const std::string& path) {
   return win::GetFileAttributesA(path) != win::INVALID_FILE_ATTRIBUTES;

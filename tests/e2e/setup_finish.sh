@@ -121,10 +121,13 @@ SCRIPT
       "$bin/winsim" programs "$m" | grep -q . && fail "still listed after the uninstall"
     fi
     "$bin/winsim" snapshot "$m" >"$work/after"
-    # Only the uninstall log and its folder stay.
-    stays='^C:\\Program Files\\小工具\\( |unins000\.dat )'
-    grep -vE "$stays" "$work/after" | diff -u "$work/before" - || fail "the machine differs"
-    [ "$(grep -cE "$stays" "$work/after")" = 2 ] || fail "what stays: $(grep -E "$stays" "$work/after")"
+    # Only the uninstall log stays, with the folders that hold it (Program Files too, where
+    # the installation made it).
+    stays='^C:\\Program Files\\(小工具\\)?( |unins000\.dat )'
+    diff -u <(grep -vE "$stays" "$work/before") <(grep -vE "$stays" "$work/after") \
+      || fail "the machine differs"
+    [ "$(grep -cE '^C:\\Program Files\\小工具\\( |unins000\.dat )' "$work/after")" = 2 ] \
+      || fail "what stays: $(grep -E "$stays" "$work/after")"
   done
 done
 echo "ok"

@@ -190,6 +190,7 @@ TEST_F(ProgramIconsTest, FoldersRecordsAndTheGaugeFollowTheEntryFlags) {
   };
   for (const Case& c : cases) {
     Restart("nt4");
+    ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
     machine_->WriteHostFile("C:\\App\\a.exe", "MZ");
     if (c.groupExists)
       ASSERT_TRUE(win::CreateDirectoryA(ExpandConstants("{group}").c_str(), nullptr));

@@ -7,6 +7,7 @@
 
 #include "common/exception.h"
 #include "common/fileattr.h"
+#include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
 #include "forms/app/application.h"

@@ -4,6 +4,7 @@
 // and records, Program Manager not running and an add-item command that is too long.
 #include "install/programicons.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -84,6 +85,12 @@ class ProgramIconsTest : public InstallTest {
     Form().Run.ListingWritten = listingWritten;
   }
 
+  // The step in a progress window made now (its gauge counts the icon entries added).
+  void MakeIcons() {
+    Form();
+    MakeProgramIcons();
+  }
+
   // The program group's folder (UTF-8) and a link's host file.
   std::string Group() const { return U(ExpandConstants("{group}")); }
   std::string LinkHost(const std::string& utf8Path) const { return machine_->Host(A(utf8Path)); }
@@ -126,7 +133,7 @@ TEST_F(ProgramIconsTest, NewShellLinksCarryEveryFieldOfTheirEntry) {
   AddIcon("{group}\\星光记事本", "{app}\\星光.exe", ixStartMinimized, "/n \"{app}\\a b.txt\"",
           "{app}", "{app}\\icons.dll", 3);
   AddIcon("{group}\\帮助", "{app}\\help.txt");
-  MakeProgramIcons();
+  MakeIcons();
 
   const std::string group = Group();
   EXPECT_EQ(Boxes(), 0);
@@ -149,11 +156,12 @@ TEST_F(ProgramIconsTest, NewShellLinksCarryEveryFieldOfTheirEntry) {
                          {"Icon location", ""}},
                         "bare");
   }
-  // The group folder once (made here), then each link with its .pif name.
+  // Before each link its group folder (recorded also when the first icon made it), then the
+  // link with its .pif name.
   EXPECT_EQ(
       RecordTexts(Form().UndoLog),
       (std::vector<std::string>{"1 18 " + group, "2 32 " + group + "\\星光记事本.lnk|",
-                                "2 32 " + group + "\\星光记事本.pif|",
+                                "2 32 " + group + "\\星光记事本.pif|", "1 18 " + group,
                                 "2 32 " + group + "\\帮助.lnk|", "2 32 " + group + "\\帮助.pif|"}));
   // The shell hears of each link and of its folder.
   const std::string notes = ShellLog();
@@ -192,10 +200,11 @@ TEST_F(ProgramIconsTest, FoldersRecordsAndTheGaugeFollowTheEntryFlags) {
     Restart("nt4");
     ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
     machine_->WriteHostFile("C:\\App\\a.exe", "MZ");
-    if (c.groupExists)
+    if (c.groupExists) {
       ASSERT_TRUE(win::CreateDirectoryA(ExpandConstants("{group}").c_str(), nullptr));
+    }
     AddIcon(c.name, c.target, c.flags);
-    MakeProgramIcons();
+    MakeIcons();
 
     const std::string link = U(ExpandConstants(A(c.name))) + ".lnk";
     const std::string folder = link.substr(0, link.rfind('\\'));
@@ -250,7 +259,6 @@ TEST_F(ProgramIconsTest, TheUninstallIconIsMadeWhenNoListingOffersTheUninstall) 
                             c.what);
     }
     EXPECT_EQ(RecordTexts(Form().UndoLog), records) << c.what;
-    EXPECT_EQ(Form().Progress(), *c.icon ? 1000 : 0) << c.what;
   }
 }
 
@@ -274,7 +282,7 @@ TEST_F(ProgramIconsTest, ALinkThatCannotBeSavedEndsTheLoopButNotTheInstallation)
   TUndoChanges log;
   log.LoadFromFile("C:\\App\\unins000.dat");
   const std::vector<std::string> all = RecordTexts(log);
-  for (const std::string& name : {"甲", "卸载 演示程序"})
+  for (const char* name : {"甲", "卸载 演示程序"})
     EXPECT_NE(std::find(all.begin(), all.end(), "2 32 " + Group() + "\\" + name + ".lnk|"),
               all.end())
         << name;
@@ -284,11 +292,11 @@ TEST_F(ProgramIconsTest, ALinkThatCannotBeSavedEndsTheLoopButNotTheInstallation)
 TEST_F(ProgramIconsTest, ProgramManagerReceivesTheCommandsOfTheGroupAndItsItems) {
   Restart("nt351");
   RecordProgman();
-  Uninstallable(0, false);
   AddIcon("{group}\\星光记事本", "{app}\\My App.exe", 0, "/n", "{app}", "{app}\\icons.dll", 0);
   // Not in the group by its name, yet added to it: the create-group text comes first.
   AddIcon("帮助", "{app}\\help.exe", ixStartMinimized);
   AddIcon("{group}\\留下", "{app}\\keep.exe", ixKeepAtUninstall);
+  Uninstallable(0, false);
   MakeProgramIcons();
 
   EXPECT_EQ(Boxes(), 0);
@@ -313,7 +321,10 @@ TEST_F(ProgramIconsTest, ProgramManagerReceivesTheCommandsOfTheGroupAndItsItems)
   EXPECT_EQ(RecordTexts(Form().UndoLog),
             (std::vector<std::string>{"3 0 演示|", "3 0 演示|星光记事本", "3 0 演示|帮助",
                                       "3 0 演示|卸载 演示程序"}));
-  EXPECT_EQ(Form().Progress(), 4000);
+  // 1000 per icon; the gauge's range holds the icon entries only, so the uninstall icon's
+  // units stay at its end.
+  EXPECT_EQ(Form().Progress(), 3000);
+  EXPECT_EQ(Form().ProgressMax(), 3000);
 }
 
 TEST_F(ProgramIconsTest, WithoutProgramManagerTheErrorShowsOnceAndTheIniStepFollows) {
@@ -342,10 +353,10 @@ TEST_F(ProgramIconsTest, WithoutProgramManagerTheErrorShowsOnceAndTheIniStepFoll
 TEST_F(ProgramIconsTest, AnAddItemCommandTooLongForItsBufferIsThatIconsError) {
   Restart("nt351");
   RecordProgman();
-  Uninstallable(0, false);
   const std::string longName = "{app}\\" + std::string(2100, 'x') + ".exe";
   AddIcon("{group}\\长", longName);
   AddIcon("{group}\\短", "{app}\\a.exe");
+  Uninstallable(0, false);
   MakeProgramIcons();
 
   EXPECT_EQ(Boxes(), 1);

@@ -16,7 +16,9 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 fail() { echo "FAIL ($profile, $case): $*" >&2; exit 1; }
 
-# The package: every entry type but files (the readme package adds one file).
+# The package: every entry type but files (the readme package adds one file). Its INI value
+# goes into WIN.INI: an INI file that the installation makes stays (empty) after an uninstall,
+# since the uninstall log has no record of the file itself.
 package() {  # package NAME OPTIONS FILES-JSON
   cat >"$work/$1.json" <<JSON
 {
@@ -26,8 +28,8 @@ package() {  # package NAME OPTIONS FILES-JSON
   "dirs": [{"DirName": "{app}\\\\数据"}],
   "files": [$3],
   "icons": [{"IconName": "{group}\\\\小工具", "Target": "{app}\\\\tool.exe", "WorkingDir": "{app}"}],
-  "ini": [{"IniFile": "{app}\\\\tool.ini", "Section": "设置", "Key": "目录", "Value": "{app}",
-           "Flags": ["nxWriteValue", "nxRemoveSectionLater"]}],
+  "ini": [{"Section": "小工具", "Key": "目录", "Value": "{app}",
+           "Flags": ["nxWriteValue", "nxRemoveKeyLater", "nxRemoveEmptySectionLater"]}],
   "registry": [{"RootKey": "HKCU", "SubKey": "Software\\\\小工具", "ValueName": "目录",
                 "ValueType": "rdText", "ValueData": "{app}", "Flags": ["gxRemoveKeyLater"]}],
   "run": [
@@ -39,18 +41,20 @@ package() {  # package NAME OPTIONS FILES-JSON
 JSON
   "$bin/mksetup" --dist "$work/$1.json" "$work/$1" >/dev/null
 }
-package restart '"hoMakeUninstaller", "hoRestartAfterSetup"' ''
-package readme '"hoMakeUninstaller"' \
+package restart '"hoMakeUninstaller", "hoOwnAppDir", "hoRestartAfterSetup"' ''
+package readme '"hoMakeUninstaller", "hoOwnAppDir"' \
   '{"DestName": "{app}\\\\自述.txt", "text": "你好", "Flags": ["fxReadmeFile"]}'
 
 for profile in nt4 win95 nt351; do
   for case in restart readme; do
     m="$work/m-$profile-$case"
     "$bin/winsim" new "$m" --profile "$profile" >/dev/null
-    # The run list's programs: host scripts on the machine that note their start outside it.
+    # The run list's programs: host scripts on the machine that note their start (and the last
+    # part of their working directory) outside it; shell built-ins only, since the machine's
+    # PATH holds no host folders.
     mkdir "$m/drives/c/Tools"
     for p in first second; do
-      printf '#!/bin/sh\necho "%s $* in $(basename "$PWD")" >>"%s"\n' "$p" "$work/ran-$profile-$case" \
+      printf '#!/bin/sh\nd=$(pwd)\necho "%s $* in ${d##*/}" >>"%s"\n' "$p" "$work/ran-$profile-$case" \
         >"$m/drives/c/Tools/$p.exe"
     done
     "$bin/winsim" snapshot "$m" >"$work/before"
@@ -124,8 +128,9 @@ SCRIPT
     # Only the uninstall log stays, with the folders that hold it (Program Files too, where
     # the installation made it).
     stays='^C:\\Program Files\\(小工具\\)?( |unins000\.dat )'
-    diff -u <(grep -vE "$stays" "$work/before") <(grep -vE "$stays" "$work/after") \
-      || fail "the machine differs"
+    # WIN.INI holds what it held before, written again (its time is new).
+    norm() { grep -vE "$stays" "$1" | sed -E 's/^(C:.*\\WIN\.INI [-A-Z]+ [0-9]+ )[^ ]+ [^ ]+ /\1/'; }
+    diff -u <(norm "$work/before") <(norm "$work/after") || fail "the machine differs"
     [ "$(grep -cE '^C:\\Program Files\\小工具\\( |unins000\.dat )' "$work/after")" = 2 ] \
       || fail "what stays: $(grep -E "$stays" "$work/after")"
   done

@@ -9,7 +9,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 bare() { env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY WINSIM_MACHINE="$work/m" "$@"; }
 
-for arg in --help -h /?; do
+for arg in --help -h '/?'; do
   status=0
   bare "$bin/setup" "$arg" >"$work/out" 2>"$work/err" || status=$?
   [ $status = 0 ] || fail "$arg: exit status $status"

@@ -88,8 +88,8 @@ SCRIPT
 
     # The run list in order: the first waited for, the missing one reported, the third.
     boxes=$(grep '"event":"messagebox"' "$work/t" || true)
-    [ "$(echo "$boxes" | grep -c .)" = 1 ] || fail "boxes: $boxes"
-    echo "$boxes" | grep -qF '"text":"无法运行文件：\r\nC:\\Tools\\missing.exe\r\n\r\n错误 #2: ' \
+    [ "$(grep -c . <<<"$boxes")" = 1 ] || fail "boxes: $boxes"
+    grep -qF '"text":"无法运行文件：\r\nC:\\Tools\\missing.exe\r\n\r\n错误 #2: ' <<<"$boxes" \
       || fail "no cannot-run box: $boxes"
     for _ in $(seq 50); do [ "$(wc -l <"$work/ran-$profile-$case")" = 2 ] && break; sleep 0.1; done
     # The first in its working directory, the application's.
@@ -102,7 +102,8 @@ SCRIPT
       || fail "pages: $pages"
     if [ $case = restart ]; then
       [ -f "$m/state/restart.json" ] || fail "no restart recorded"
-      "$bin/winsim" snapshot "$m" | grep -q restart || fail "the snapshot does not show the restart"
+      "$bin/winsim" snapshot "$m" >"$work/snap"
+      grep -q restart "$work/snap" || fail "the snapshot does not show the restart"
       "$bin/winsim" reboot "$m" >/dev/null
       [ ! -f "$m/state/restart.json" ] || fail "the restart is still pending after winsim reboot"
     else
@@ -122,7 +123,8 @@ SCRIPT
       grep -q '^    UninstallString  "C:\\Program Files\\小工具\\unins000.exe"$' "$work/programs" \
         || fail "$(cat "$work/programs")"
       "$bin/winsim" uninstall "$m" --program "$key" >"$work/out" 2>&1 || fail "uninstall: $(cat "$work/out")"
-      "$bin/winsim" programs "$m" | grep -q . && fail "still listed after the uninstall"
+      "$bin/winsim" programs "$m" >"$work/programs"
+      [ ! -s "$work/programs" ] || fail "still listed after the uninstall: $(cat "$work/programs")"
     fi
     "$bin/winsim" snapshot "$m" >"$work/after"
     # Only the uninstall log stays, with the folders that hold it (Program Files too, where
@@ -135,4 +137,10 @@ SCRIPT
       || fail "what stays: $(grep -E "$stays" "$work/after")"
   done
 done
+# A key that is not listed: nothing is replayed, exit code 1 and where to look.
+case=unlisted
+status=0
+"$bin/winsim" uninstall "$work/m-nt4-restart" --program 'nobody 1.0_qz1' >"$work/out" 2>&1 || status=$?
+[ $status = 1 ] || fail "exit status $status: $(cat "$work/out")"
+grep -q 'winsim programs' "$work/out" || fail "$(cat "$work/out")"
 echo "ok"

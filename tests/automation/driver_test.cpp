@@ -141,9 +141,10 @@ TEST_F(AutomationTest, KeysGoToTheActiveForm) {
 }
 
 TEST_F(AutomationTest, APictureShowsTheFormsAtTheirPlacesOnTheScreen) {
-  form->SetColor(clRed);
-  form->SetBounds(40, 30, 300, 200);
-  form->Show();
+  TForm* bare = new TForm(nullptr);  // no controls: its colour shows everywhere
+  bare->SetColor(clRed);
+  bare->SetBounds(40, 30, 300, 200);
+  bare->Show();
   const std::string file = testing::TempDir() + "anzhuang-picture.png";
   std::remove(file.c_str());
   TAutomationDriver* driver = Run("picture " + file + "\n");
@@ -151,8 +152,11 @@ TEST_F(AutomationTest, APictureShowsTheFormsAtTheirPlacesOnTheScreen) {
   QImage picture(QString::fromStdString(file));
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QGuiApplication::primaryScreen()->geometry().size());
-  EXPECT_EQ(picture.pixelColor(45, 35), QColor(Qt::red));    // inside the form, off its controls
+  EXPECT_EQ(picture.pixelColor(45, 35), QColor(Qt::red));    // inside the form
+  EXPECT_EQ(picture.pixelColor(335, 225), QColor(Qt::red));  // its far corner
   EXPECT_EQ(picture.pixelColor(20, 10), QColor(Qt::black));  // the screen around it
+  EXPECT_EQ(picture.pixelColor(345, 235), QColor(Qt::black));
+  bare->Free();
   std::remove(file.c_str());
 }
 

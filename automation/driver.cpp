@@ -1,10 +1,15 @@
 #include "automation/driver.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -62,6 +67,25 @@ std::vector<TForm*> VisibleForms() {
   for (TForm* f : Application->AllForms())
     if (f->isVisible()) out.push_back(f);
   return out;
+}
+
+// The screen as the user sees it: the main form, then every other visible form over it at its
+// place, the active one last. Returns whether the PNG file was written.
+bool SaveScreenPicture(const std::string& file) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || !Application) return false;
+  QImage image(screen->geometry().size(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  std::vector<TForm*> forms = VisibleForms();
+  std::stable_partition(forms.begin(), forms.end(),
+                        [](TForm* f) { return f == Application->MainForm(); });
+  std::stable_partition(forms.begin(), forms.end(),
+                        [](TForm* f) { return f != Application->ActiveForm(); });
+  QPainter painter(&image);
+  for (TForm* f : forms)
+    f->render(&painter, f->geometry().topLeft() - screen->geometry().topLeft());
+  painter.end();
+  return image.save(QString::fromStdString(file), "PNG");
 }
 
 }  // namespace
@@ -204,6 +228,16 @@ TAutomationDriver::Outcome TAutomationDriver::Try(const TScriptCommand& c,
     if (progress_ >= want) return Outcome::Done;
     why = "the progress is " + std::to_string(progress_ < 0 ? 0 : progress_) + ", not " + c.Args[0];
     return Outcome::NotYet;
+  }
+  if (name == "picture") {
+    if (VisibleForms().empty()) {
+      why = "no form is visible";
+      return Outcome::NotYet;
+    }
+    action = [this, c] {
+      if (!SaveScreenPicture(c.Args[0])) Fail(c, "cannot write the picture " + c.Args[0]);
+    };
+    return Outcome::Done;
   }
   if (name == "key") {
     TForm* form = Application ? Application->ActiveForm() : nullptr;

@@ -36,6 +36,7 @@ constexpr CommandShape kCommands[] = {
     {"wait-progress", 1, 1, "wait-progress N"},
     {"select", 2, 2, "select CONTROL TEXT"},
     {"read", 1, 1, "read CONTROL"},
+    {"picture", 1, 1, "picture FILE.png"},
 };
 
 void CheckArguments(const TScriptCommand& c) {

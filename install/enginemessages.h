@@ -16,13 +16,14 @@ enum TEngineMessage {
   msgStatusCreatingRegistry,
   msgStatusSavingUninstall,
   msgSetupNotCompleted,
-  msgCreateDirError,     // %s: the directory
-  msgIniEntryError,      // %s: the INI file ("" for WIN.INI)
-  msgRegCreateKeyError,  // %s: the key, root name and subkey path
-  msgRegWriteKeyError,   // %s: the key, root name and subkey path
-  msgRetryInstruction,   // the instruction line of the INI and registry prompts
-  msgFileStepMissing,    // until the file step is built
-  msgIconStepMissing,    // until the icon step is built
+  msgCreateDirError,      // %s: the directory
+  msgIniEntryError,       // %s: the INI file ("" for WIN.INI)
+  msgRegCreateKeyError,   // %s: the key, root name and subkey path
+  msgRegWriteKeyError,    // %s: the key, root name and subkey path
+  msgRetryInstruction,    // the instruction line of the INI and registry prompts
+  msgFileStepMissing,     // until the file step is built
+  msgUninstallIconTitle,  // %s: the product name (the uninstall icon without a title)
+  msgAddItemTooLong,      // %s: the item, %d: the command's length, %d: the most allowed
   engineMessageCount
 };
 

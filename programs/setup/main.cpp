@@ -1,10 +1,12 @@
 // The setup program: opens the machine, runs start-up, the main window with its message
 // loop and the end of the program; exits 0 after a completed installation, 1 when setup
-// ended without one, 2 when it could not begin (no machine, bad automation script).
+// ended without one, 2 when it could not begin (no display, no machine, bad automation
+// script). --help and --version print their text and exit 0.
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "automation/driver.h"
 #include "automation/start.h"
@@ -15,6 +17,8 @@
 #include "platform/kernel32/sysinfo.h"
 #include "platform/machine/machine.h"
 #include "platform/winsim/machine_open.h"
+#include "programs/setup/display.h"
+#include "programs/setup/usage.h"
 #include "resources/registration.h"
 #include "setup/finish.h"
 #include "setup/messages.h"
@@ -61,6 +65,18 @@ bool RunProtected(F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help needs neither a display nor a machine.
+  std::string usage;
+  if (UsageRequested(argc, argv, usage)) {
+    std::fputs(usage.c_str(), stdout);
+    return kExitCompleted;
+  }
+  std::string noDisplay;
+  if (!DisplayAvailable(noDisplay)) {
+    std::fprintf(stderr, "%s\n", noDisplay.c_str());
+    return kExitMisused;
+  }
+
   try {
     win::SetCurrentMachine(win::OpenProcessMachine());
     win::InitProcess(argc, argv);

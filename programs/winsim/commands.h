@@ -16,3 +16,4 @@ int RunInfoCommand(const Args& args);
 int RunRebootCommand(const Args& args);
 int RunUninstallCommand(const Args& args);
 int RunProgmanCommand(const Args& args);
+int RunProgramsCommand(const Args& args);

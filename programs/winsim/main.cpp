@@ -31,8 +31,11 @@ const Command kCommands[] = {
     {"reboot", RunRebootCommand,
      "reboot DIR                       carry out pending renames, WININIT.INI, a restart"},
     {"progman", RunProgmanCommand, "progman DIR                      Program Manager groups"},
+    {"programs", RunProgramsCommand,
+     "programs DIR                     the installed programs (Add/Remove Programs)"},
     {"uninstall", RunUninstallCommand,
-     "uninstall DIR PATH-OF-LOG        replay an uninstall log file in uninstall mode"},
+     "uninstall DIR PATH-OF-LOG        replay an uninstall log file in uninstall mode\n"
+     "  uninstall DIR --program KEY      uninstall a program that winsim programs lists"},
     {"hold", RunHoldCommand,
      "hold DIR PATH [--share r|w|d]... keep a file open until stdin ends (tests)"},
 };

@@ -1,6 +1,7 @@
-// winsim uninstall DIR LOG: loads an uninstall log file of the machine and replays it in
-// uninstall mode, with the replay's message boxes (answerable through SETUP_SCRIPT and
-// written to SETUP_TRANSCRIPT). Exits 0 when every step succeeded, 1 otherwise.
+// winsim uninstall DIR LOG (or --program KEY, the log beside the listed uninstaller): loads
+// an uninstall log file of the machine and replays it in uninstall mode, with the replay's
+// message boxes (answerable through SETUP_SCRIPT and written to SETUP_TRANSCRIPT). Exits 0
+// when every step succeeded, 1 otherwise.
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "platform/kernel32/paths.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
+#include "programs/winsim/program_list.h"
 #include "undo/messages.h"
 #include "undo/undolog.h"
 
@@ -63,9 +65,21 @@ bool UseOffscreenWithoutDisplay() {
 }  // namespace
 
 int RunUninstallCommand(const Args& args) {
-  if (args.size() != 2) throw std::runtime_error("usage: winsim uninstall DIR PATH-OF-LOG");
+  const bool byProgram = args.size() == 3 && args[1] == "--program";
+  if (args.size() != 2 && !byProgram)
+    throw std::runtime_error(
+        "usage: winsim uninstall DIR PATH-OF-LOG | winsim uninstall DIR --program KEY");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
-  const std::string logPath = LogPathOf(args[1]);
+  std::string logPath;
+  if (byProgram) {
+    // The log lies beside the uninstaller that the listing starts.
+    const TListedProgram program = FindListedProgram(win::Utf8ToAnsi(args[2]));
+    logPath = UninstallLogOf(program.UninstallString);
+    std::cout << "program " << win::AnsiToUtf8(program.DisplayName) << " (" << program.Root << "\\"
+              << win::AnsiToUtf8(program.Key) << ")\n";
+  } else {
+    logPath = LogPathOf(args[1]);
+  }
 
   const bool offscreen = UseOffscreenWithoutDisplay();
   int argc = 1;

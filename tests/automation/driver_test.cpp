@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <cstdio>
+
 #include "automation/testutil.h"
 #include "forms/app/application.h"
 #include "forms/dialogs/messagebox.h"
@@ -132,6 +138,26 @@ TEST_F(AutomationTest, KeysGoToTheActiveForm) {
   ASSERT_TRUE(driver->Finished()) << failure;
   formstest::ProcessUntil([this] { return form->nextClicks == 1; }, 100);
   EXPECT_EQ(form->nextClicks, 1);
+}
+
+TEST_F(AutomationTest, APictureShowsTheFormsAtTheirPlacesOnTheScreen) {
+  TForm* bare = new TForm(nullptr);  // no controls: its colour shows everywhere
+  bare->SetColor(clRed);
+  bare->SetBounds(40, 30, 300, 200);
+  bare->Show();
+  const std::string file = testing::TempDir() + "anzhuang-picture.png";
+  std::remove(file.c_str());
+  TAutomationDriver* driver = Run("picture " + file + "\n");
+  ASSERT_TRUE(driver->Finished()) << failure;
+  QImage picture(QString::fromStdString(file));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QGuiApplication::primaryScreen()->geometry().size());
+  EXPECT_EQ(picture.pixelColor(45, 35), QColor(Qt::red));    // inside the form
+  EXPECT_EQ(picture.pixelColor(335, 225), QColor(Qt::red));  // its far corner
+  EXPECT_EQ(picture.pixelColor(20, 10), QColor(Qt::black));  // the screen around it
+  EXPECT_EQ(picture.pixelColor(345, 235), QColor(Qt::black));
+  bare->Free();
+  std::remove(file.c_str());
 }
 
 TEST_F(AutomationTest, AControlThatShowsLaterIsWaitedFor) {

@@ -252,7 +252,7 @@ Cases ProfileCases() {
                        Junk();
                        BOOL ok =
                            WritePrivateProfileStringA(r.section, r.key, r.value, path.c_str());
-                       return Result(ok) + FileAfter(path);
+                       return Cat({Result(ok), FileAfter(path)});
                      }});
   for (const SectionRow& r : kSections)
     cases.push_back({std::string("ini.section.") + r.id, [r](const std::string& dir) {
@@ -271,7 +271,7 @@ Cases ProfileCases() {
                        Junk();
                        BOOL ok = WritePrivateProfileSectionA(
                            r.section, r.nullData ? nullptr : r.data.c_str(), path.c_str());
-                       return Result(ok) + FileAfter(path);
+                       return Cat({Result(ok), FileAfter(path)});
                      }});
   for (const NamesRow& r : kNames)
     cases.push_back({std::string("ini.names.") + r.id, [r](const std::string& dir) {

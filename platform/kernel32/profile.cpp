@@ -202,7 +202,8 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
   std::string fallback = WithoutQuotes(DefaultText(defaultValue));
   auto ini = LoadIni(fileName);
   // A missing file lists no sections, as an empty one does; reads give the default.
-  if (!section) return CopyList(ini ? ini->SectionNames() : std::vector<std::string>{}, buffer, size);
+  if (!section)
+    return CopyList(ini ? ini->SectionNames() : std::vector<std::string>{}, buffer, size);
   if (!ini) return CopyText(fallback, buffer, size);
   if (!key) {
     std::vector<std::string> keys = WithoutComments(ini->KeyNames(section));

@@ -73,9 +73,11 @@ Options Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw Misuse(a + " needs a value");
       return args[++i];
     };
-    // /v NAME and /ve are one choice: reg refuses the two together.
-    if ((Switch(a, "/v") || Switch(a, "/ve")) && o.value)
-      throw Misuse("/v and /ve name the value once");
+    // /v NAME, /ve and /va are one choice, and a switch is given once: reg refuses the rest.
+    if ((Switch(a, "/v") || Switch(a, "/ve") || Switch(a, "/va")) && (o.value || o.allValues))
+      throw Misuse("/v, /ve and /va name the values once");
+    if ((Switch(a, "/d") && o.dataGiven) || (Switch(a, "/t") && o.typeGiven))
+      throw Misuse(a + " is given twice");
     if (Switch(a, "/v"))
       o.value = next();
     else if (Switch(a, "/ve"))

@@ -29,6 +29,13 @@ std::string Answer(DWORD ret, const char* buffer, DWORD size) {
   return "ret=" + std::to_string(ret) + " buf=" + Shown(buffer, shown);
 }
 
+// A list: the result and the bytes up to the list's final NUL, which is all the list is.
+// (Where the bytes after it stay untouched differs between implementations.)
+std::string ListAnswer(DWORD ret, const char* buffer, DWORD size) {
+  DWORD shown = ret + 1 < size ? ret + 1 : size;
+  return "ret=" + std::to_string(ret) + " list=" + Shown(buffer, shown);
+}
+
 struct ReadRow {
   const char* id;
   const char* file;  // null: no file
@@ -236,7 +243,7 @@ Cases ProfileCases() {
                        std::memset(buffer, '#', sizeof buffer);
                        DWORD ret = GetPrivateProfileStringA(r.section, r.key, r.def, buffer, r.size,
                                                             path.c_str());
-                       return Answer(ret, buffer, r.size);
+                       return (r.section && r.key ? Answer : ListAnswer)(ret, buffer, r.size);
                      }});
   for (const IntRow& r : kInts)
     cases.push_back({std::string("ini.int.") + r.id, [r](const std::string& dir) {
@@ -262,7 +269,7 @@ Cases ProfileCases() {
                        std::memset(buffer, '#', sizeof buffer);
                        DWORD ret =
                            GetPrivateProfileSectionA(r.section, buffer, r.size, path.c_str());
-                       return Answer(ret, buffer, r.size);
+                       return ListAnswer(ret, buffer, r.size);
                      }});
   for (const SectionWriteRow& r : kSectionWrites)
     cases.push_back({std::string("ini.writesection.") + r.id, [r](const std::string& dir) {
@@ -280,7 +287,7 @@ Cases ProfileCases() {
                        char buffer[80];
                        std::memset(buffer, '#', sizeof buffer);
                        DWORD ret = GetPrivateProfileSectionNamesA(buffer, r.size, path.c_str());
-                       return Answer(ret, buffer, r.size);
+                       return ListAnswer(ret, buffer, r.size);
                      }});
   // A key written and read back through the cache of the implementation.
   cases.push_back({"ini.roundtrip.value_blanks", [](const std::string& dir) {

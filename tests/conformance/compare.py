@@ -53,9 +53,9 @@ def listed(case, deviations):
 MESSAGE = re.compile(r"^(reg: |ERROR: |The operation completed successfully)")
 
 
-def reg_answer(code, output):
+def reg_answer(code, output, encoding):
     """The exit code and the output lines that are not messages (messages are worded freely)."""
-    lines = output.decode("utf-8", "replace").replace("\r", "").split("\n")
+    lines = output.decode(encoding, "replace").replace("\r", "").split("\n")
     kept = [l.rstrip() for l in lines if not MESSAGE.match(l)]
     while kept and not kept[-1]:
         kept.pop()
@@ -114,11 +114,11 @@ def main():
         start = time.monotonic()
         code, out = run(wine + ["reg.exe"] + args, 30)
         timings["wine"] += time.monotonic() - start
-        theirs[case] = reg_answer(code, out)
+        theirs[case] = reg_answer(code, out, "gbk")  # reg writes code page 936 into a pipe
         start = time.monotonic()
         code, out = run([a.winsim, "reg", op, a.machine] + rest, 30)
         timings["ours"] += time.monotonic() - start
-        ours[case] = reg_answer(code, out)
+        ours[case] = reg_answer(code, out, "utf-8")
 
     agree, known, unlisted, stale = [], [], [], []
     for case in sorted(set(theirs) | set(ours), key=lambda c: c):

@@ -153,10 +153,10 @@ TEST(IniText, LinesBeforeTheFirstHeaderFormANamelessSection) {
 // the section's name; each text holds [s] k=v and one more key j=w of section t.
 TEST(IniText, LineEndsAndSpacedHeaders) {
   const char* const texts[] = {
-      "[s]\r\nk=v\r\n[t]\r\nj=w\r\n",   // CR LF
-      "[s]\nk=v\n[t]\nj=w\n",           // LF
-      "[s]\rk=v\r[t]\rj=w\r",           // CR alone
-      "[s]\r\nk=v\n[t]\rj=w",           // mixed, no final line end
+      "[s]\r\nk=v\r\n[t]\r\nj=w\r\n",       // CR LF
+      "[s]\nk=v\n[t]\nj=w\n",               // LF
+      "[s]\rk=v\r[t]\rj=w\r",               // CR alone
+      "[s]\r\nk=v\n[t]\rj=w",               // mixed, no final line end
       "[ s ]\r\nk=v\r\n[\tt ]\r\nj=w\r\n",  // blanks inside the brackets
   };
   for (const char* text : texts) {

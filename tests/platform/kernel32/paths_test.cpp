@@ -51,8 +51,8 @@ TEST_F(PathsTest, FullPathNames) {
       {"C:\\a \\b", "C:\\a \\b"},
       {"C:\\a\\...\\b", "C:\\a\\...\\b"},
       {"C:\\a..\\b", "C:\\a..\\b"},
-      {"C:", "C:\\Work\\Sub"},      // the current directory of the current drive
-      {"D:x", "D:\\x"},             // another drive starts at its root
+      {"C:", "C:\\Work\\Sub"},  // the current directory of the current drive
+      {"D:x", "D:\\x"},         // another drive starts at its root
       {"c:\\", "c:\\"},
       {"\\\\server\\share\\x\\..\\y", "\\\\server\\share\\y"},
       {"C:\\a\\\\b", "C:\\a\\b"},

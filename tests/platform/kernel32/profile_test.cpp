@@ -143,10 +143,9 @@ TEST_F(ProfileTest, GetPrivateProfileInt) {
     int def;
     UINT result;
   } cases[] = {
-      {"plain", -1, 42}, {"neg", 5, 4294967295u}, {"hex", 0, 31},
-      {"text", 5, 0},    {"mixed", 5, 12},        {"empty", 5, 5},
-      {"missing", 9, 9}, {"quoted", 0, 7},        {"wrap", 5, 0},
-      {"capitalx", 5, 0},  // only "0x" in lower case starts a hexadecimal number
+      {"plain", -1, 42}, {"neg", 5, 4294967295u}, {"hex", 0, 31},    {"text", 5, 0},
+      {"mixed", 5, 12},  {"empty", 5, 5},         {"missing", 9, 9}, {"quoted", 0, 7},
+      {"wrap", 5, 0},    {"capitalx", 5, 0},  // only "0x" in lower case starts a hexadecimal number
   };
   for (const Case& c : cases)
     EXPECT_EQ(GetPrivateProfileIntA("n", c.key, c.def, kFile), c.result) << c.key;

@@ -12,19 +12,25 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 import time
 
 AREAS = ["ini.", "path.", "find.", "move.", "copy.", "attr.", "time.", "reg."]
 
 
-def run(command, timeout, env=None, cwd=None):
-    """Returns (exit code, stdout bytes); a time-out counts as exit code 124."""
-    try:
-        done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=timeout, env=env, cwd=cwd)
-        return done.returncode, done.stdout
-    except subprocess.TimeoutExpired as e:
-        return 124, e.stdout or b""
+def run(command, timeout, env=None):
+    """Returns (exit code, stdout bytes); a time-out counts as exit code 124.
+
+    The output goes to a file, not a pipe: Wine's services, started by the first program,
+    inherit its standard output and would hold a pipe open after the program ended."""
+    with tempfile.TemporaryFile() as out:
+        try:
+            code = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.DEVNULL, timeout=timeout, env=env).returncode
+        except subprocess.TimeoutExpired:
+            code = 124
+        out.seek(0)
+        return code, out.read()
 
 
 def answers(output):
@@ -62,6 +68,34 @@ def reg_answer(code, output, encoding):
     return "rc=%d %s" % (code, "|".join(kept))
 
 
+def reg_file_meaning(data):
+    """An exported registry file by its meaning: each key with its values sorted, strings and
+    the texts of hex(2) / hex(7) decoded. Windows' reg writes version 5 files (UTF-16, texts as
+    UTF-16 bytes), REGEDIT4 files are code page 936."""
+    if data is None:
+        return "<no file>"
+    unicode = data.startswith(b"\xff\xfe")
+    text = data.decode("utf-16") if unicode else data.decode("gbk", "replace")
+    text = re.sub(r"\\\r?\n\s*", "", text.replace("\r\n", "\n"))
+    keys, current = [], None
+    for line in text.split("\n"):
+        line = line.strip()
+        if line.startswith("["):
+            current = [line]
+            keys.append(current)
+        elif current is not None and "=" in line:
+            name, value = line.split("=", 1)
+            m = re.match(r"hex\(([27])\):(.*)", value)
+            if m:
+                raw = bytes(int(b, 16) for b in m.group(2).split(",") if b)
+                decoded = raw.decode("utf-16-le" if unicode else "gbk", "replace")
+                value = "text(%s):%s" % (m.group(1), decoded.replace("\0", "\\0"))
+            elif value.startswith("hex"):
+                value = value.lower()
+            current.append(name + "=" + value)
+    return "|".join(k[0] + "{" + ",".join(sorted(k[1:])) + "}" for k in keys)
+
+
 def load_reg_cases(path):
     cases = []
     with open(path, encoding="utf-8") as f:
@@ -82,6 +116,7 @@ def main():
     p.add_argument("--probe", required=True, help="the probe built on the platform layer")
     p.add_argument("--winsim", required=True)
     p.add_argument("--machine", required=True, help="a fresh machine for the platform side")
+    p.add_argument("--wine-drive-c", required=True, help="the host folder of Wine's drive C:")
     p.add_argument("--deviations", required=True)
     p.add_argument("--reg-cases", required=True)
     p.add_argument("--timeout", type=float, default=120)
@@ -109,16 +144,26 @@ def main():
             failures.append("the probe on the platform failed on %s (exit code %d)" % (area, code))
         ours.update(answers(out))
 
+    # An export's FILE is C:\anzreg.reg for Wine and a host file for winsim.
+    wine_file = os.path.join(a.wine_drive_c, "anzreg.reg")
+    our_file = os.path.join(a.machine, "anzreg.reg")
     for case, args in load_reg_cases(a.reg_cases):
         op, rest = args[0], args[1:]
+        for f in (wine_file, our_file):
+            if os.path.exists(f):
+                os.remove(f)
         start = time.monotonic()
-        code, out = run(wine + ["reg.exe"] + args, 30)
+        code, out = run(wine + ["reg.exe"] + [x.replace("FILE", "C:\\anzreg.reg") for x in args], 30)
         timings["wine"] += time.monotonic() - start
         theirs[case] = reg_answer(code, out, "gbk")  # reg writes code page 936 into a pipe
         start = time.monotonic()
-        code, out = run([a.winsim, "reg", op, a.machine] + rest, 30)
+        code, out = run([a.winsim, "reg", op, a.machine] + [x.replace("FILE", our_file) for x in rest], 30)
         timings["ours"] += time.monotonic() - start
         ours[case] = reg_answer(code, out, "utf-8")
+        if op.lower() == "export":
+            read = lambda f: open(f, "rb").read() if os.path.exists(f) else None
+            theirs[case] += " file=" + reg_file_meaning(read(wine_file))
+            ours[case] += " file=" + reg_file_meaning(read(our_file))
 
     agree, known, unlisted, stale = [], [], [], []
     for case in sorted(set(theirs) | set(ours), key=lambda c: c):

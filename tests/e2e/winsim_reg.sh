@@ -64,6 +64,11 @@ expect_rc 2 "$winsim" reg frobnicate "$m" 'HKCU\Software'
 expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\Y' /v A /ve /d x /f
 expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\Y' /ve /v A /d x /f
 expect_rc 1 "$winsim" reg query "$m" 'HKCU\Software\Y'
+# So are /va with /v in delete, and a switch given twice.
+expect_rc 2 "$winsim" reg delete "$m" 'HKCU\Software\X' /v b /va /f
+expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\X' /v b /d 1 /d 2 /f
+expect_rc 0 "$winsim" reg query "$m" 'HKCU\Software\X' /v b
+grep -q 'REG_BINARY    01FF' "$dir/out" || fail "a refused command changed a value"
 # Operations in capitals; a REG_DWORD with blanks before the number.
 expect_rc 0 "$winsim" reg ADD "$m" 'HKCU\Software\Y' /v n /t REG_DWORD /d ' 7' /f
 expect_rc 0 "$winsim" reg QUERY "$m" 'HKCU\Software\Y' /v n

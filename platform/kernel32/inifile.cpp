@@ -65,10 +65,16 @@ void IniText::Parse() {
   while (pos < text_.size()) {
     Line line;
     line.start = pos;
-    size_t newline = text_.find('\n', pos);
-    line.end = newline == std::string::npos ? text_.size() : newline + 1;
-    line.contentEnd = newline == std::string::npos ? text_.size() : newline;
-    if (line.contentEnd > line.start && text_[line.contentEnd - 1] == '\r') --line.contentEnd;
+    // A line ends with CR LF, LF or a CR alone (files written on old Macintosh systems).
+    size_t lineBreak = text_.find_first_of("\r\n", pos);
+    if (lineBreak == std::string::npos) {
+      line.contentEnd = line.end = text_.size();
+    } else {
+      line.contentEnd = lineBreak;
+      line.end = lineBreak + 1;
+      if (text_[lineBreak] == '\r' && line.end < text_.size() && text_[line.end] == '\n')
+        ++line.end;
+    }
     pos = line.end;
 
     std::string content = TrimIniBlanks(text_.substr(line.start, line.contentEnd - line.start));
@@ -76,9 +82,10 @@ void IniText::Parse() {
     if (content.empty()) {
       line.kind = Kind::kBlank;
     } else if (content[0] == '[' && close != std::string::npos) {
-      // The name is everything between "[" and the last "]", as written.
+      // The name is what stands between "[" and the last "]", without the blanks around it:
+      // "[ spaced ]" is the section "spaced".
       line.kind = Kind::kHeader;
-      line.name = content.substr(1, close - 1);
+      line.name = TrimIniBlanks(content.substr(1, close - 1));
     } else if (size_t equals = content.find('='); equals != std::string::npos) {
       line.kind = Kind::kEntry;
       line.name = TrimIniBlanks(content.substr(0, equals));

@@ -17,8 +17,9 @@ class IniText {
   const std::string& Bytes() const { return text_; }
 
   // Names given to these calls are trimmed of surrounding blanks and compared with the
-  // file's names without regard to case; the first section of a name and the first key of
-  // that section count. The lines before the first section header form a section named "".
+  // file's names (also trimmed: "[ a ]" is the section "a") without regard to case; the first
+  // section of a name and the first key of that section count. The lines before the first
+  // section header form a section named "". A line ends with CR LF, LF or a CR alone.
 
   // The value of key=value as written (trimmed, quotes kept); nothing for a missing section
   // or key, and for a line without "=".

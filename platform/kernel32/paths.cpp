@@ -148,15 +148,22 @@ bool ParseFullPath(const std::string& path, FullPath& out) {
   }
   out.root = base.root;
   out.parts = base.parts;
-  for (std::string part : SplitBackslash(rest)) {
+  std::vector<std::string> parts = SplitBackslash(rest);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string part = parts[i];
     if (part == ".") continue;
     if (part == "..") {
       if (!out.parts.empty()) out.parts.pop_back();  // ".." at the root stays at the root
       continue;
     }
-    // Windows drops trailing dots and blanks of a name ("a." is "a").
-    while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+    if (i + 1 == parts.size() && p.back() != '\\') {
+      // The last name loses all its trailing dots and blanks ("b. " is "b").
+      while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+        part.pop_back();
+    } else if (part.size() >= 2 && part.back() == '.' && part[part.size() - 2] != '.') {
+      // A name inside the path loses one final dot ("a." is "a"); "..." and "a " are names.
       part.pop_back();
+    }
     if (!part.empty()) out.parts.push_back(part);
   }
   out.trailingSeparator = p.back() == '\\' && !out.parts.empty();

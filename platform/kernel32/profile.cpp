@@ -201,16 +201,17 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
   if (!buffer || size == 0) return 0;
   std::string fallback = WithoutQuotes(DefaultText(defaultValue));
   auto ini = LoadIni(fileName);
+  // A missing file lists no sections, as an empty one does; reads give the default.
+  if (!section)
+    return CopyList(ini ? ini->SectionNames() : std::vector<std::string>{}, buffer, size);
   if (!ini) return CopyText(fallback, buffer, size);
-  if (!section) return CopyList(ini->SectionNames(), buffer, size);
   if (!key) {
     std::vector<std::string> keys = WithoutComments(ini->KeyNames(section));
     if (keys.empty()) return CopyText(fallback, buffer, size);
     return CopyList(keys, buffer, size);
   }
-  // An empty key name finds nothing.
-  std::optional<std::string> value;
-  if (!TrimIniBlanks(key).empty()) value = ini->Value(section, key);
+  // An empty key name finds a line "=value", as a write of an empty key makes one.
+  std::optional<std::string> value = ini->Value(section, key);
   return CopyText(value ? WithoutQuotes(*value) : fallback, buffer, size);
 }
 
@@ -224,19 +225,20 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
   char buffer[30];
   if (GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, fileName) == 0)
     return static_cast<UINT>(defaultValue);
-  // Like RtlCharToInteger with base 0: blanks, a sign, "0x" / "0o" / "0b", then digits up to
-  // the first other character; the number wraps at 32 bits; no digits give 0.
+  // Like RtlCharToInteger with base 0: blanks, a sign, "0x" / "0o" / "0b" (lower case only:
+  // "0X1F" is 0), then digits up to the first other character; the number wraps at 32 bits;
+  // no digits give 0.
   const char* p = buffer;
   while (*p == ' ' || *p == '\t')
     ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   UINT base = 10;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+  if (p[0] == '0' && p[1] == 'x')
     base = 16, p += 2;
-  else if (p[0] == '0' && (p[1] == 'o' || p[1] == 'O'))
+  else if (p[0] == '0' && p[1] == 'o')
     base = 8, p += 2;
-  else if (p[0] == '0' && (p[1] == 'b' || p[1] == 'B'))
+  else if (p[0] == '0' && p[1] == 'b')
     base = 2, p += 2;
   UINT result = 0;
   for (;; ++p) {
@@ -261,9 +263,12 @@ UINT GetProfileIntA(const char* section, const char* key, int defaultValue) {
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName) {
-  // All three missing: the documented request to flush the cached copy. Writes reach the
-  // file at once, so there is nothing to flush.
-  if (!section && !key && !value) return TRUE;
+  // All three missing: the request to flush the cached copy, which always returns FALSE.
+  // Writes reach the file at once, so there is nothing to flush and nothing went wrong.
+  if (!section && !key && !value) {
+    SetLastError(ERROR_SUCCESS);
+    return FALSE;
+  }
   if (!section) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
@@ -310,9 +315,9 @@ BOOL WritePrivateProfileSectionA(const char* section, const char* data, const ch
     return FALSE;
   }
   if (!data) return EditIni(fileName, [&](IniText& ini) { return ini.DeleteSection(section); });
-  // key=value strings; lines without "=" are dropped, a repeated key keeps its first place
-  // and its last value.
-  std::vector<std::string> keys, values;
+  // key=value strings, written as given (a key given twice is written twice, and a read
+  // finds the first); lines without "=" are dropped.
+  std::vector<std::string> lines;
   for (const char* p = data; *p; p += std::strlen(p) + 1) {
     std::string line = p;
     size_t equals = line.find('=');
@@ -324,19 +329,8 @@ BOOL WritePrivateProfileSectionA(const char* section, const char* data, const ch
     std::string name = TrimIniBlanks(line.substr(0, equals));
     std::string value = line.substr(equals + 1);
     value.erase(0, value.find_first_not_of(" \t"));
-    size_t i = 0;
-    while (i < keys.size() && !IniNamesEqual(keys[i], name))
-      ++i;
-    if (i == keys.size()) {
-      keys.push_back(name);
-      values.push_back(value);
-    } else {
-      values[i] = value;
-    }
+    lines.push_back(name + "=" + value);
   }
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < keys.size(); ++i)
-    lines.push_back(keys[i] + "=" + values[i]);
   return EditIni(fileName, [&](IniText& ini) { return ini.ReplaceSection(section, lines); });
 }
 

@@ -31,7 +31,8 @@ UINT GetProfileIntA(const char* section, const char* key, int defaultValue);
 
 // Writes value as key=value. A null value deletes the key, a null key the whole section
 // (deleting what is not there succeeds). A null section fails with ERROR_FILE_NOT_FOUND,
-// except that all three null only flushes (writes are never held back) and succeeds. A missing
+// except that all three null only flushes (writes are never held back) and, as documented,
+// returns FALSE with the last error ERROR_SUCCESS. A missing
 // file is created when its folder exists. Names or values that a line cannot hold (a line
 // break; "=" in a key, "]" in a section name) fail with ERROR_INVALID_PARAMETER and change
 // nothing, instead of damaging the file.

@@ -42,8 +42,12 @@ struct Options {
   std::string file;
 };
 
-bool IsOperation(const std::string& s) {
-  return s == "query" || s == "add" || s == "delete" || s == "export";
+// The operation in lower case when s names one (reg takes "QUERY" as well as "query").
+std::optional<std::string> Operation(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (s == "query" || s == "add" || s == "delete" || s == "export") return s;
+  return std::nullopt;
 }
 
 bool Switch(const std::string& arg, const char* name) {
@@ -53,12 +57,12 @@ bool Switch(const std::string& arg, const char* name) {
 Options Parse(const std::vector<std::string>& args) {
   if (args.size() < 3) throw Misuse("too few arguments");
   Options o;
-  if (IsOperation(args[0])) {
-    o.op = args[0];
+  if (auto op = Operation(args[0])) {
+    o.op = *op;
     o.dir = args[1];
-  } else if (IsOperation(args[1])) {
+  } else if (auto op1 = Operation(args[1])) {
     o.dir = args[0];
-    o.op = args[1];
+    o.op = *op1;
   } else {
     throw Misuse("unknown operation");
   }
@@ -69,6 +73,11 @@ Options Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw Misuse(a + " needs a value");
       return args[++i];
     };
+    // /v NAME, /ve and /va are one choice, and a switch is given once: reg refuses the rest.
+    if ((Switch(a, "/v") || Switch(a, "/ve") || Switch(a, "/va")) && (o.value || o.allValues))
+      throw Misuse("/v, /ve and /va name the values once");
+    if ((Switch(a, "/d") && o.dataGiven) || (Switch(a, "/t") && o.typeGiven))
+      throw Misuse(a + " is given twice");
     if (Switch(a, "/v"))
       o.value = next();
     else if (Switch(a, "/ve"))
@@ -139,6 +148,8 @@ int Query(const Options& o, HKEY root, const std::string& path) {
   if (o.value) {
     std::string name = Ansi(*o.value);
     auto line = RegQueryLine(key.get(), name);
+    // Every key has a default value to show, set or not.
+    if (!line && name.empty()) line = RegUnsetDefaultLine();
     if (!line) throw Failure(RegErrorText(ERROR_FILE_NOT_FOUND));
     std::cout << "\n" << title << "\n" << AnsiToUtf8(*line) << "\n\n";
     return 0;

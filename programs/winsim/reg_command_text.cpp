@@ -1,5 +1,6 @@
 #include "programs/winsim/reg_command_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -109,7 +110,9 @@ std::string RegDataFromText(DWORD type, const std::string& text, const std::stri
       return data + '\0';
     }
     case REG_DWORD: {
-      std::string digits = text.empty() ? "0" : text;
+      // Blanks before the number are passed over, as the C library's reading of numbers does.
+      std::string digits = text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+      if (digits.empty()) digits = "0";
       bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
       if (hex) digits = digits.substr(2);
       unsigned long long n = 0;
@@ -180,6 +183,10 @@ std::optional<std::string> RegQueryLine(HKEY key, const std::string& name) {
   data.resize(size);
   return "    " + (name.empty() ? std::string("(Default)") : name) + "    " + RegTypeName(type) +
          "    " + RegDataForDisplay(type, data);
+}
+
+std::string RegUnsetDefaultLine() {
+  return "    (Default)    REG_SZ    (value not set)";
 }
 
 std::vector<std::string> RegValueNames(HKEY key) {

@@ -24,6 +24,9 @@ std::string RegKeyTitle(win::HKEY root, const std::string& path);
 // The message for a registry error code (English, as winsim writes its messages).
 std::string RegErrorText(win::LONG code);
 
+// The line reg query /ve shows for a default value that was never set.
+std::string RegUnsetDefaultLine();
+
 // REG_SZ ... by name; throws RegMisuse for an unknown name.
 win::DWORD RegTypeFromName(const std::string& name);
 const char* RegTypeName(win::DWORD type);

@@ -59,4 +59,21 @@ expect_rc 2 "$winsim" reg add "$m" 'HKXX\Software' /v a /d b
 expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software' /v a /t REG_DWORD /d twelve
 expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software' /v a /t REG_BINARY /d 123
 expect_rc 2 "$winsim" reg frobnicate "$m" 'HKCU\Software'
+
+# /v and /ve together are refused and change nothing (not the default value either).
+expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\Y' /v A /ve /d x /f
+expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\Y' /ve /v A /d x /f
+expect_rc 1 "$winsim" reg query "$m" 'HKCU\Software\Y'
+# So are /va with /v in delete, and a switch given twice.
+expect_rc 2 "$winsim" reg delete "$m" 'HKCU\Software\X' /v b /va /f
+expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\X' /v b /d 1 /d 2 /f
+expect_rc 0 "$winsim" reg query "$m" 'HKCU\Software\X' /v b
+grep -q 'REG_BINARY    01FF' "$dir/out" || fail "a refused command changed a value"
+# Operations in capitals; a REG_DWORD with blanks before the number.
+expect_rc 0 "$winsim" reg ADD "$m" 'HKCU\Software\Y' /v n /t REG_DWORD /d ' 7' /f
+expect_rc 0 "$winsim" reg QUERY "$m" 'HKCU\Software\Y' /v n
+grep -q '    n    REG_DWORD    0x7' "$dir/out" || fail "QUERY in capitals, blank before a number"
+# Every key has a default value to show: one never set is "(value not set)".
+expect_rc 0 "$winsim" reg query "$m" 'HKCU\Software\Y' /ve
+grep -qF '    (Default)    REG_SZ    (value not set)' "$dir/out" || fail "unset default value"
 echo "winsim reg: ok"

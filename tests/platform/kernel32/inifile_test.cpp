@@ -38,15 +38,15 @@ TEST(IniText, Lookups) {
       {"Section1", "empty", ""},
       {"Section1", "bare line", std::nullopt},  // a line without "=" is no key
       {"Section1", "missing", std::nullopt},
-      {"spaced", "k", std::nullopt},  // the header's name keeps its blanks
-      {" spaced ", "k", std::nullopt},
+      {"spaced", "k", "v"},  // blanks inside the header's brackets are not part of the name
+      {" spaced ", "k", "v"},
       {"\xC9\xE8\xD6\xC3", "\xBC\xFC", "\xD6\xB5"},
       {"missing", "name1", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ini.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
   EXPECT_EQ(ini.SectionNames(),
-            (std::vector<std::string>{"Section1", " spaced ", "section1", "\xC9\xE8\xD6\xC3"}));
+            (std::vector<std::string>{"Section1", "spaced", "section1", "\xC9\xE8\xD6\xC3"}));
   EXPECT_EQ(ini.KeyNames("section1"), (std::vector<std::string>{"name1", "Name2", "empty"}));
   EXPECT_EQ(ini.SectionLines("Section1"),
             (std::vector<std::string>{"name1=value1", "Name2=\"quoted\"", "bare line", "empty="}));
@@ -148,3 +148,26 @@ TEST(IniText, LinesBeforeTheFirstHeaderFormANamelessSection) {
 }
 
 }  // namespace
+
+// Every kind of line end ends a line, and blanks inside a header's brackets are not part of
+// the section's name; each text holds [s] k=v and one more key j=w of section t.
+TEST(IniText, LineEndsAndSpacedHeaders) {
+  const char* const texts[] = {
+      "[s]\r\nk=v\r\n[t]\r\nj=w\r\n",       // CR LF
+      "[s]\nk=v\n[t]\nj=w\n",               // LF
+      "[s]\rk=v\r[t]\rj=w\r",               // CR alone
+      "[s]\r\nk=v\n[t]\rj=w",               // mixed, no final line end
+      "[ s ]\r\nk=v\r\n[\tt ]\r\nj=w\r\n",  // blanks inside the brackets
+  };
+  for (const char* text : texts) {
+    IniText ini(text);
+    EXPECT_EQ(ini.Value("s", "k"), "v") << text;
+    EXPECT_EQ(ini.Value("t", "j"), "w") << text;
+    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"s", "t"})) << text;
+  }
+  // An edit of a file with CR line ends keeps them; the new line gets CR LF.
+  IniText ini("[s]\rk=v\r");
+  EXPECT_TRUE(ini.SetValue("s", "k", "x"));
+  EXPECT_TRUE(ini.SetValue("s", "j", "y"));
+  EXPECT_EQ(ini.Bytes(), "[s]\rk=x\rj=y\r\n");
+}

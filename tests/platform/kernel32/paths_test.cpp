@@ -47,8 +47,12 @@ TEST_F(PathsTest, FullPathNames) {
       {"/Work/./x/../y", "C:\\Work\\y"},
       {"C:\\a\\b\\", "C:\\a\\b\\"},
       {"C:\\a.\\b. ", "C:\\a\\b"},  // trailing dots and blanks go
-      {"C:", "C:\\Work\\Sub"},      // the current directory of the current drive
-      {"D:x", "D:\\x"},             // another drive starts at its root
+      // Inside the path only a single final dot goes: "a " and "..." are names.
+      {"C:\\a \\b", "C:\\a \\b"},
+      {"C:\\a\\...\\b", "C:\\a\\...\\b"},
+      {"C:\\a..\\b", "C:\\a..\\b"},
+      {"C:", "C:\\Work\\Sub"},  // the current directory of the current drive
+      {"D:x", "D:\\x"},         // another drive starts at its root
       {"c:\\", "c:\\"},
       {"\\\\server\\share\\x\\..\\y", "\\\\server\\share\\y"},
       {"C:\\a\\\\b", "C:\\a\\b"},

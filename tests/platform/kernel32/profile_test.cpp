@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -136,15 +137,15 @@ TEST_F(ProfileTest, MissingFileGivesDefaultAndFileNotFound) {
 TEST_F(ProfileTest, GetPrivateProfileInt) {
   Put("app/test.ini",
       "[n]\r\nplain=42\r\nneg=-1\r\nhex=0x1F\r\ntext=abc\r\nmixed=12ab\r\nempty=\r\n"
-      "quoted=\"7\"\r\nwrap=4294967296\r\n");
+      "quoted=\"7\"\r\nwrap=4294967296\r\ncapitalx=0X1F\r\n");
   struct Case {
     const char* key;
     int def;
     UINT result;
   } cases[] = {
-      {"plain", -1, 42}, {"neg", 5, 4294967295u}, {"hex", 0, 31},
-      {"text", 5, 0},    {"mixed", 5, 12},        {"empty", 5, 5},
-      {"missing", 9, 9}, {"quoted", 0, 7},        {"wrap", 5, 0},
+      {"plain", -1, 42}, {"neg", 5, 4294967295u}, {"hex", 0, 31},    {"text", 5, 0},
+      {"mixed", 5, 12},  {"empty", 5, 5},         {"missing", 9, 9}, {"quoted", 0, 7},
+      {"wrap", 5, 0},    {"capitalx", 5, 0},  // only "0x" in lower case starts a hexadecimal number
   };
   for (const Case& c : cases)
     EXPECT_EQ(GetPrivateProfileIntA("n", c.key, c.def, kFile), c.result) << c.key;
@@ -173,7 +174,7 @@ TEST_F(ProfileTest, WritePrivateProfileStringCases) {
       {"second", nullptr, nullptr, TRUE, "; keep me\r\n[App]\r\nkey=old\r\nother = 1\r\n\r\n"},
       /* 6 */ {"nosection", nullptr, "x", TRUE, start},
       /* 7 */ {nullptr, "key", "x", FALSE, start},
-      /* 8 */ {nullptr, nullptr, nullptr, TRUE, start},
+      /* 8 */ {nullptr, nullptr, nullptr, FALSE, start},  // the flush always returns FALSE
       /* 9 */ {"App", "key", "two\r\nlines", FALSE, start},
       /* 10 */ {"App", "a=b", "x", FALSE, start},
       // The lines before the first header form the section "" (a comment here).
@@ -192,6 +193,36 @@ TEST_F(ProfileTest, WritePrivateProfileStringCases) {
   SetLastError(kJunk);
   EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "key", "x", kFile));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  // The flush fails without an error: nothing was held back.
+  SetLastError(kJunk);
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFile));
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+}
+
+// What a write of an empty key makes, a read of it finds; a missing file lists no sections
+// (it gives no default, as an empty file does not).
+TEST_F(ProfileTest, EmptyKeyAndSectionListOfAMissingFile) {
+  EXPECT_TRUE(WritePrivateProfileStringA("s", "", "v", kFile));
+  EXPECT_EQ(Get("app/test.ini"), "[s]\r\n=v\r\n");
+  EXPECT_EQ(Read("s", ""), "v");
+  char buffer[8];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "dflt", buffer, sizeof buffer,
+                                     "C:\\app\\none.ini"),
+            0u);
+  EXPECT_EQ(std::string(buffer, 2), std::string("\0\0", 2));
+}
+
+// A header written with blanks inside the brackets names the section without them.
+TEST_F(ProfileTest, SpacedSectionHeaderIsFoundByItsName) {
+  Put("app/test.ini", "[ spaced ]\r\nk=v\r\n");
+  EXPECT_EQ(Read("spaced", "k"), "v");
+  EXPECT_EQ(Read(" spaced ", "k"), "v");
+  char names[16];
+  EXPECT_EQ(GetPrivateProfileSectionNamesA(names, sizeof names, kFile), 7u);
+  EXPECT_EQ(std::string(names, 8), std::string("spaced\0\0", 8));
+  EXPECT_TRUE(WritePrivateProfileStringA("Spaced", "k", "w", kFile));
+  EXPECT_EQ(Get("app/test.ini"), "[ spaced ]\r\nk=w\r\n");
 }
 
 TEST_F(ProfileTest, EmptySectionNameMakesAnEmptyHeader) {
@@ -247,9 +278,11 @@ TEST_F(ProfileTest, SectionCalls) {
   EXPECT_EQ(std::string(buffer, 12), std::string("name1=val1\0\0", 12));
   EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer, sizeof buffer, kFile), 24u);
 
+  // The lines are written as given: a key given twice stays twice and a read finds the first.
   ASSERT_TRUE(WritePrivateProfileSectionA("section2", "a=1\0 b = 2\0junk\0A=3\0", kFile));
-  EXPECT_EQ(GetPrivateProfileSectionA("section2", buffer, sizeof buffer, kFile), 8u);
-  EXPECT_EQ(std::string(buffer, 9), std::string("a=3\0b=2\0\0", 9));
+  EXPECT_EQ(GetPrivateProfileSectionA("section2", buffer, sizeof buffer, kFile), 12u);
+  EXPECT_EQ(std::string(buffer, 13), std::string("a=1\0b=2\0A=3\0\0", 13));
+  EXPECT_EQ(Read("section2", "A"), "1");
   ASSERT_TRUE(WritePrivateProfileSectionA("section1", nullptr, kFile));
   EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer, sizeof buffer, kFile), 15u);
   EXPECT_EQ(std::string(buffer, 16), std::string("section2\0Empty\0\0", 16));

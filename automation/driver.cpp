@@ -16,6 +16,7 @@
 #include "forms/dialogs/messageboxflags.h"
 #include "forms/graphics/qtext.h"
 #include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
 
 namespace automation {
 
@@ -201,6 +202,12 @@ TAutomationDriver::Outcome TAutomationDriver::Try(const TScriptCommand& c,
     long long want = std::stoll(c.Args[0]);
     if (progress_ >= want) return Outcome::Done;
     why = "the progress is " + std::to_string(progress_ < 0 ? 0 : progress_) + ", not " + c.Args[0];
+    return Outcome::NotYet;
+  }
+  if (name == "wait-file") {
+    // A test acting from outside (inserting a disk, say) tells the script it is done.
+    if (host::Exists(c.Args[0])) return Outcome::Done;
+    why = "there is no file " + c.Args[0];
     return Outcome::NotYet;
   }
   if (name == "key") {

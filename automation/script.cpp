@@ -31,6 +31,7 @@ constexpr CommandShape kCommands[] = {
     {"click", 1, 1, "click CONTROL"},           {"set", 2, 2, "set CONTROL TEXT"},
     {"check", 2, 2, "check CONTROL on|off"},    {"key", 1, 1, "key Enter|Escape|Tab"},
     {"wait-progress", 1, 1, "wait-progress N"}, {"select", 2, 2, "select CONTROL TEXT"},
+    {"wait-file", 1, 1, "wait-file HOSTPATH"},
 };
 
 void CheckArguments(const TScriptCommand& c) {

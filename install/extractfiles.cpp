@@ -124,8 +124,8 @@ bool TFileExtractor::KeepExisting(const TFileItem& entry) {
       break;
   }
   if ((entry.Flags & fxAskBeforeReplace) &&
-      ShowMessageBox(FormatEngineMessage(msgFileExistsQuestion, dest_), "", mkQuestion,
-                     MB_YESNO) != IDYES)
+      ShowMessageBox(FormatEngineMessage(msgFileExistsQuestion, dest_), "", mkQuestion, MB_YESNO) !=
+          IDYES)
     return true;
   win::DWORD attributes = 0;
   while (IsReadOnly(dest_, attributes)) {
@@ -152,8 +152,8 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
   form_.ShowFilename(dest_);
 
   if (!existed_ || !KeepExisting(entry)) {
-    const std::string source = state_.FileDataOffset != 0 ? state_.SetupFileName
-                                                          : FindSliceFile(data.FirstSlice);
+    const std::string source =
+        state_.FileDataOffset != 0 ? state_.SetupFileName : FindSliceFile(data.FirstSlice);
     CopyToTemp(entry, data, source);
 
     std::string aside;
@@ -162,8 +162,8 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
       try {
         aside = MoveExistingAside(dest_);
       } catch (const EInOutError& e) {
-        const bool inUse = e.ErrorCode == win::ERROR_ACCESS_DENIED ||
-                           e.ErrorCode == win::ERROR_SHARING_VIOLATION;
+        const bool inUse =
+            e.ErrorCode == win::ERROR_ACCESS_DENIED || e.ErrorCode == win::ERROR_SHARING_VIOLATION;
         if (!(entry.Flags & fxReplaceAtReboot) || !inUse) throw;
         stageText_ = EngineMessage(msgStageRestartReplace);
         state_.NeedRestart = true;
@@ -197,8 +197,7 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
       form_.UndoLog.AddChange(ukReleaseSharedFile, {dest_}, 0);
     } else {
       undoFlags_ |= ffShared | ((entry.Flags & fxSelfRegister) ? ffRegServer : 0);
-      form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_},
-                              undoFlags_);
+      form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
     }
   }
 }

@@ -131,13 +131,14 @@ void TNewDiskForm::BrowseButtonClick() {
 
 void TNewDiskForm::FormCloseQuery(bool& canClose) {
   if (ModalResult() == forms::mrOk) {
-    const std::string path = FullPathOf(AppendPathSep(TrimBlanks(PathEdit->Text())) + SliceFileName);
+    const std::string path =
+        FullPathOf(AppendPathSep(TrimBlanks(PathEdit->Text())) + SliceFileName);
     if (!IsExistingFile(path)) {
       canClose = false;
-      ShowMessageBoxFmt(EngineMessage(msgDiskFileNotFound),
-                        {SliceFileName, StripPathSepExceptRoot(ExtractFilePath(path)),
-                         DiskFolderWord()},
-                        "", mkExclamation, MB_OK);
+      ShowMessageBoxFmt(
+          EngineMessage(msgDiskFileNotFound),
+          {SliceFileName, StripPathSepExceptRoot(ExtractFilePath(path)), DiskFolderWord()}, "",
+          mkExclamation, MB_OK);
     }
   } else if (ModalResult() == forms::mrCancel) {
     canClose = AskLeaveSetup();
@@ -152,11 +153,11 @@ bool AskForDisk(std::int32_t n, const std::string& fileName, std::string& direct
   std::unique_ptr<TNewDiskForm, TFreeForm> form(new TNewDiskForm(forms::Application));
   form->AfterConstruction();
   form->SliceFileName = fileName;
-  form->SelectDiskLabel->SetCaption(
-      FormatMessageText(EngineMessage(msgDiskPrompt), {static_cast<long long>(n), DiskFolderWord()}));
+  form->SelectDiskLabel->SetCaption(FormatMessageText(
+      EngineMessage(msgDiskPrompt), {static_cast<long long>(n), DiskFolderWord()}));
   form->PathEdit->SetText(directory);
   if (form->ShowModal() != forms::mrOk) return false;
-  directory = ExtractFilePath(FullPathOf(AppendPathSep(TrimBlanks(form->PathEdit->Text())) +
-                                         form->SliceFileName));
+  directory = ExtractFilePath(
+      FullPathOf(AppendPathSep(TrimBlanks(form->PathEdit->Text())) + form->SliceFileName));
   return true;
 }

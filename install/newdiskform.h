@@ -26,7 +26,7 @@ class TNewDiskForm : public forms::TForm {
   forms::TButton* OKButton;
   forms::TButton* CancelButton;
 
-  std::string SliceFileName;                 // the file the dialog looks for, such as SETUP.2
+  std::string SliceFileName;                   // the file the dialog looks for, such as SETUP.2
   std::unique_ptr<forms::TBitmap> DiskBitmap;  // the picture DISKIMAGE
 
  private:

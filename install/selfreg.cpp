@@ -44,13 +44,15 @@ TRegisterOutcome TryRegister(const std::string& fileName) {
 std::string FailureDetail(const TRegisterOutcome& outcome) {
   switch (outcome.Stage) {
     case 0:
-      return FormatMessageText(EngineMessage(msgCallFailed),
-                               {std::string("LoadLibrary"), static_cast<long long>(outcome.LoadError)});
+      return FormatMessageText(
+          EngineMessage(msgCallFailed),
+          {std::string("LoadLibrary"), static_cast<long long>(outcome.LoadError)});
     case 1:
       return EngineMessage(msgRegServerMissing);
     default:
-      return FormatMessageText(EngineMessage(msgCallFailed),
-                               {std::string("DllRegisterServer"), static_cast<long long>(outcome.Result)});
+      return FormatMessageText(
+          EngineMessage(msgCallFailed),
+          {std::string("DllRegisterServer"), static_cast<long long>(outcome.Result)});
   }
 }
 

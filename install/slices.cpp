@@ -100,8 +100,7 @@ std::int32_t ReadSliceData(void* buffer, std::int32_t count, void* context) {
 std::int32_t WriteDestData(const void* buffer, std::int32_t count, void* context) {
   auto& state = *static_cast<TFileCopyState*>(context);
   // Summed in 64 bits: a damaged size never wraps around into an accepted one.
-  if (static_cast<std::int64_t>(state.BytesWritten) + count > state.ExpectedSize)
-    FailCorruptData();
+  if (static_cast<std::int64_t>(state.BytesWritten) + count > state.ExpectedSize) FailCorruptData();
   DataFiles().DestFile.Write(buffer, static_cast<std::uint32_t>(count));
   state.BytesWritten += count;
   return count;

@@ -20,8 +20,8 @@ void RaiseLastSystemError() {
 void TWinFile::Open(const std::string& name, win::DWORD access, win::DWORD share,
                     win::DWORD disposition) {
   Close();
-  handle_ = win::CreateFileA(name, access, share, nullptr, disposition, win::FILE_ATTRIBUTE_NORMAL,
-                             0);
+  handle_ =
+      win::CreateFileA(name, access, share, nullptr, disposition, win::FILE_ATTRIBUTE_NORMAL, 0);
   if (handle_ == win::INVALID_HANDLE_VALUE) RaiseLastSystemError();
 }
 

@@ -21,8 +21,8 @@ std::string FolderOf(const std::string& dest) {
   const std::size_t slash = dest.rfind('\\');
   if (slash == std::string::npos || slash == 0) return "";
   std::string folder = dest.substr(0, slash);
-  const bool bareConstant = folder.front() == '{' && folder.back() == '}' &&
-                            folder.find('}') == folder.size() - 1;
+  const bool bareConstant =
+      folder.front() == '{' && folder.back() == '}' && folder.find('}') == folder.size() - 1;
   const bool driveRoot = folder.size() == 2 && folder[1] == ':';
   return bareConstant || driveRoot ? "" : folder;
 }

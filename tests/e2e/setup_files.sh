@@ -84,4 +84,37 @@ same_text "$files/chapter2.txt" "$app/第二章.txt"
 same_text "$files/chapter3.txt" "$app/第三章.txt"
 dialogs=$(grep -c '"form":"TNewDiskForm","caption":"安装程序需要下一张盘","visible":true' "$work/t3" || true)
 [ "$dialogs" = 1 ] || fail "$dialogs disk dialogs: $(cat "$work/t3")"
+
+# Floppies: the disks are folders inserted into drive A: one after the other. Setup starts
+# from A:\SETUP.EXE with disk 1 in the drive; each time the dialog asks for the next disk,
+# this test inserts it with winsim insert and then lets the script press OK.
+"$bin/mksetup" --dist --disks "$src/examples/multidisk/multidisk.json" "$work/fd" >/dev/null
+disks=$(ls -d "$work"/fd/DISK* | wc -l)
+"$bin/winsim" new "$work/m4" >/dev/null
+"$bin/winsim" insert "$work/m4" A: "$work/fd/DISK1" >/dev/null
+{ clicks 5
+  for n in $(seq 2 "$disks"); do
+    echo "wait 安装程序需要下一张盘"; echo "wait-file $work/inserted$n"; echo "click OKButton"
+  done
+  clicks 1; } >"$work/floppy.script"
+(
+  for n in $(seq 2 "$disks"); do
+    for _ in $(seq 600); do
+      shown=$(grep -c '"form":"TNewDiskForm","caption":"安装程序需要下一张盘","visible":true' \
+        "$work/t4" 2>/dev/null || true)
+      [ "$shown" -ge $((n - 1)) ] && break
+      sleep 0.1
+    done
+    "$bin/winsim" insert "$work/m4" A: "$work/fd/DISK$n" >/dev/null
+    touch "$work/inserted$n"
+  done
+) &
+run_setup "$work/m4" "$work/fd/DISK1/SETUP.EXE" "$work/floppy.script" "$work/t4"
+wait
+app="$work/m4/drives/c/Program Files/多盘示例/章节"
+same_text "$files/chapter1.txt" "$app/第一章.txt"
+same_text "$files/chapter2.txt" "$app/第二章.txt"
+same_text "$files/chapter3.txt" "$app/第三章.txt"
+dialogs=$(grep -c '"form":"TNewDiskForm","caption":"安装程序需要下一张盘","visible":true' "$work/t4" || true)
+[ "$dialogs" = $((disks - 1)) ] || fail "$dialogs disk dialogs for $disks disks: $(cat "$work/t4")"
 echo "ok"

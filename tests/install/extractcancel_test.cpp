@@ -119,8 +119,9 @@ TEST_F(ExtractCancelTest, LeavingTheDiskDialogRollsBackWithoutAnErrorBox) {
     ASSERT_TRUE(win::DeleteFileA("C:\\Src\\SETUP." + std::to_string(n)));
   const std::string before = Snapshot();
   // Cancel, No: the dialog stays; Cancel, Yes: the installation is rolled back silently.
-  Script("wait 安装程序需要下一张盘\nanswer no 退出安装\nclick CancelButton\n"
-         "wait 安装程序需要下一张盘\nanswer yes 退出安装\nclick CancelButton\n");
+  Script(
+      "wait 安装程序需要下一张盘\nanswer no 退出安装\nclick CancelButton\n"
+      "wait 安装程序需要下一张盘\nanswer yes 退出安装\nclick CancelButton\n");
   RunSequence();
   ExpectRolledBack(before, 2, "disk dialog");
 }

@@ -96,8 +96,8 @@ TEST_F(ExtractDutiesTest, FontsAreRegisteredByPlatformAndLoaded) {
                                    win::KEY_ALL_ACCESS, nullptr, &made, nullptr),
               win::ERROR_SUCCESS);
     win::RegCloseKey(made);
-    const std::string dest = c.inFontsFolder ? SetupState().FontsDir + "\\demo.ttf"
-                                             : std::string("C:\\App\\demo.ttf");
+    const std::string dest =
+        c.inFontsFolder ? SetupState().FontsDir + "\\demo.ttf" : std::string("C:\\App\\demo.ttf");
     TFileItem entry = FileEntry(dest);
     entry.FontName = "Demo (TrueType)";
     AddFile(entry, TrueTypeFont("Demo"));
@@ -135,8 +135,10 @@ TEST_F(ExtractDutiesTest, AFontThatCannotBeLoadedIsOfferedAndStaysInstalledOnIgn
   const std::vector<std::string> boxes = Events("messagebox");
   ASSERT_EQ(boxes.size(), 2u);
   // ERROR_BAD_FORMAT (11): the file holds no font.
-  EXPECT_NE(boxes[0].find("AddFontResource 失败。代码 11\\r\\n\\r\\n单击“重试”再次尝试，单击“忽略”会继续进行"),
-            std::string::npos)
+  EXPECT_NE(
+      boxes[0].find(
+          "AddFontResource 失败。代码 11\\r\\n\\r\\n单击“重试”再次尝试，单击“忽略”会继续进行"),
+      std::string::npos)
       << boxes[0];
   EXPECT_EQ(Read("C:\\App\\bad.ttf"), "no font at all");
   EXPECT_EQ(RecordTexts(Form().UndoLog),
@@ -184,7 +186,8 @@ TEST_F(ExtractDutiesTest, SelfRegistrationSucceedsOrNamesWhatFailed) {
       ASSERT_EQ(Boxes(), 1) << c.name;
       EXPECT_NE(Events("messagebox")[0].find(
                     "C:\\\\App\\\\reg.dll\\r\\n无法注册 DLL/OCX。 (" + std::string(c.detail) +
-                    ")\\r\\n\\r\\n单击“重试”再次尝试, 单击“忽略”会继续进行（不推荐），单击“中止”则取消安装。"),
+                    ")\\r\\n\\r\\n单击“重试”再次尝试, "
+                    "单击“忽略”会继续进行（不推荐），单击“中止”则取消安装。"),
                 std::string::npos)
           << Events("messagebox")[0];
       EXPECT_FALSE(IsExistingFile(trace)) << c.name;

@@ -56,13 +56,15 @@ TEST_F(ExtractFilesTest, InstallsNewFilesAcrossSlicesWithTimesAttributesAndRecor
   EXPECT_EQ(Read("C:\\App\\big.dat"), big);
   EXPECT_EQ(Read("C:\\App\\ro.txt"), "read only");
   EXPECT_EQ(Read("C:\\App\\empty.txt"), "");
-  EXPECT_EQ(win::GetFileAttributesA("C:\\App\\ro.txt"),
-            win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(win::GetFileAttributesA("C:\\App\\ro.txt"), win::FILE_ATTRIBUTE_READONLY |
+                                                            win::FILE_ATTRIBUTE_HIDDEN |
+                                                            win::FILE_ATTRIBUTE_ARCHIVE);
   // Creation and last-write time: the entry's local time as UTC.
   win::FILETIME utc{};
   win::LocalFileTimeToFileTime(&kEntryTime, &utc);
-  const win::HANDLE file = win::CreateFileA("C:\\App\\big.dat", win::GENERIC_READ,
-                                            win::FILE_SHARE_READ, nullptr, win::OPEN_EXISTING, 0, 0);
+  const win::HANDLE file =
+      win::CreateFileA("C:\\App\\big.dat", win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                       win::OPEN_EXISTING, 0, 0);
   win::FILETIME created{}, accessed{}, written{};
   ASSERT_TRUE(win::GetFileTime(file, &created, &accessed, &written));
   win::CloseHandle(file);
@@ -107,8 +109,8 @@ TEST_F(ExtractFilesTest, DecidesOnExistingFilesByModeVersionAndTime) {
        true},
       {"replace always", exReplaceAlways, fxVersionKnown, 0x00010000, 0, true, tNone, "", true},
       {"entry higher", exKeepNewer, fxVersionKnown, 0x00020000, 1, true, tNone, "", true},
-      {"existing higher, ask, yes", exAskIfNewer, fxVersionKnown, 0x00010000, 0, true, tNone,
-       "yes", false},
+      {"existing higher, ask, yes", exAskIfNewer, fxVersionKnown, 0x00010000, 0, true, tNone, "yes",
+       false},
       {"existing higher, ask, no", exAskIfNewer, fxVersionKnown, 0x00010000, 0, true, tNone, "no",
        true},
       {"existing higher, unknown mode asks", 7, fxVersionKnown, 0x00010000, 0, true, tNone, "yes",
@@ -119,12 +121,12 @@ TEST_F(ExtractFilesTest, DecidesOnExistingFilesByModeVersionAndTime) {
       {"signed halves", exKeepNewer, fxVersionKnown, 0x80000000, 0, true, tNone, "", false},
       {"equal, no time check", exAskIfNewer, fxVersionKnown, v2, 0, true, tExistingEarlier, "",
        false},
-      {"equal, same time", exAskIfNewer, fxVersionKnown | fxCompareFileTime, v2, 0, true, tSame,
-       "", false},
+      {"equal, same time", exAskIfNewer, fxVersionKnown | fxCompareFileTime, v2, 0, true, tSame, "",
+       false},
       {"equal, existing later, ask, yes", exAskIfNewer, fxVersionKnown | fxCompareFileTime, v2, 0,
        true, tExistingLater, "yes", false},
-      {"equal, existing later, keep newer", exKeepNewer, fxVersionKnown | fxCompareFileTime, v2,
-       0, true, tExistingLater, "", false},
+      {"equal, existing later, keep newer", exKeepNewer, fxVersionKnown | fxCompareFileTime, v2, 0,
+       true, tExistingLater, "", false},
       {"equal, existing earlier", exKeepNewer, fxVersionKnown | fxCompareFileTime, v2, 0, true,
        tExistingEarlier, "", true},
   };
@@ -139,7 +141,7 @@ TEST_F(ExtractFilesTest, DecidesOnExistingFilesByModeVersionAndTime) {
     entry.VersionMS = static_cast<std::int32_t>(c.entryMS);
     entry.VersionLS = static_cast<std::int32_t>(c.entryLS);
     const win::FILETIME existing = LocalWriteTime("C:\\App\\lib.dll");
-    entry.FileTime = c.time == tExistingLater    ? Plus(existing, -10)
+    entry.FileTime = c.time == tExistingLater     ? Plus(existing, -10)
                      : c.time == tExistingEarlier ? Plus(existing, 10)
                                                   : existing;
     AddFile(entry, "new");
@@ -151,9 +153,9 @@ TEST_F(ExtractFilesTest, DecidesOnExistingFilesByModeVersionAndTime) {
     EXPECT_EQ(Boxes(), *c.answer ? 1 : 0) << c.name;
     // Kept or replaced, the gauge has moved by the file's size.
     EXPECT_EQ(Form().Progress(), TotalCompressed()) << c.name;
-    EXPECT_EQ(RecordTexts(Form().UndoLog),
-              c.replaced ? std::vector<std::string>{"2 1 C:\\App\\lib.dll|||"}
-                         : std::vector<std::string>{})
+    EXPECT_EQ(RecordTexts(Form().UndoLog), c.replaced
+                                               ? std::vector<std::string>{"2 1 C:\\App\\lib.dll|||"}
+                                               : std::vector<std::string>{})
         << c.name;
     EXPECT_TRUE(TempFiles("C:\\App").empty()) << c.name;
   }
@@ -173,8 +175,9 @@ TEST_F(ExtractFilesTest, AsksBeforeReplacingWhenTheEntrySaysSo) {
     EXPECT_EQ(Read("C:\\App\\a.txt"), answer == std::string("yes") ? "new" : "old");
     const std::vector<std::string> boxes = Events("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("C:\\\\App\\\\a.txt\\r\\n文件已存在。\\r\\n\\r\\n您希望安装程序覆盖它吗？"),
-              std::string::npos)
+    EXPECT_NE(
+        boxes[0].find("C:\\\\App\\\\a.txt\\r\\n文件已存在。\\r\\n\\r\\n您希望安装程序覆盖它吗？"),
+        std::string::npos)
         << boxes[0];
     EXPECT_NE(boxes[0].find("\"kind\":\"mkQuestion\""), std::string::npos);
   }
@@ -193,8 +196,8 @@ TEST_F(ExtractFilesTest, AReadOnlyExistingFileIsClearedOnRetryAndKeptOnIgnore) {
     const bool retried = answer == std::string("retry");
     EXPECT_EQ(Read("C:\\App\\a.txt"), retried ? "new" : "old");
     ASSERT_EQ(Boxes(), 1);
-    EXPECT_NE(Events("messagebox")[0].find(
-                  "C:\\\\App\\\\a.txt\\r\\n\\r\\n已存在的文件被标记为只读.\\r\\n\\r\\n单击“重试”会将只读标记去掉"),
+    EXPECT_NE(Events("messagebox")[0].find("C:\\\\App\\\\a.txt\\r\\n\\r\\n已存在的文件被标记为只读."
+                                           "\\r\\n\\r\\n单击“重试”会将只读标记去掉"),
               std::string::npos);
     EXPECT_EQ(Form().Progress(), TotalCompressed());
   }
@@ -245,9 +248,8 @@ TEST_F(ExtractFilesTest, AFileInUseIsReplacedAtRestartWhenTheEntryAllowsIt) {
                                   reinterpret_cast<win::BYTE*>(value), &size),
             win::ERROR_SUCCESS);
   win::RegCloseKey(key);
-  EXPECT_EQ(std::string(value, size),
-            "\\??\\" + temps[0] + std::string(1, '\0') + "!\\??\\C:\\App\\app.exe" +
-                std::string(3, '\0'));
+  EXPECT_EQ(std::string(value, size), "\\??\\" + temps[0] + std::string(1, '\0') +
+                                          "!\\??\\C:\\App\\app.exe" + std::string(3, '\0'));
 }
 
 TEST_F(ExtractFilesTest, AFileInUseWithoutRestartReplacementIsAnErrorThatKeepsTheOldFile) {
@@ -262,8 +264,9 @@ TEST_F(ExtractFilesTest, AFileInUseWithoutRestartReplacementIsAnErrorThatKeepsTh
   EXPECT_EQ(Read("C:\\App\\app.exe"), "old");
   EXPECT_FALSE(SetupState().NeedRestart);
   ASSERT_EQ(Boxes(), 1);
-  EXPECT_NE(Events("messagebox")[0].find("C:\\\\App\\\\app.exe\\r\\n\\r\\n当尝试删除已存在文件时发生错误。"
-                                         "\\r\\n\\r\\n"),
+  EXPECT_NE(Events("messagebox")[0].find(
+                "C:\\\\App\\\\app.exe\\r\\n\\r\\n当尝试删除已存在文件时发生错误。"
+                "\\r\\n\\r\\n"),
             std::string::npos)
       << Events("messagebox")[0];
   EXPECT_TRUE(RecordTexts(Form().UndoLog).empty());
@@ -297,9 +300,10 @@ TEST_F(ExtractFilesTest, CorruptDataIsOfferedAgainWithTheGaugeWhereItWas) {
   Extract();
   const std::vector<std::string> boxes = Events("messagebox");
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].find("\"text\":\"C:\\\\App\\\\a.dat\\r\\n\\r\\n当尝试拷贝文件时发生错误。\\r\\n\\r\\n"
-                          "源文件已破损\\r\\n\\r\\n单击“重试”再次尝试，单击“忽略”会放弃这个文件（不推荐），"
-                          "单击“中止”则取消安装。\""),
+  EXPECT_NE(boxes[0].find(
+                "\"text\":\"C:\\\\App\\\\a.dat\\r\\n\\r\\n当尝试拷贝文件时发生错误。\\r\\n\\r\\n"
+                "源文件已破损\\r\\n\\r\\n单击“重试”再次尝试，单击“忽略”会放弃这个文件（不推荐），"
+                "单击“中止”则取消安装。\""),
             std::string::npos)
       << boxes[0];
   EXPECT_NE(boxes[0].find("\"buttons\":\"abortretryignore\""), std::string::npos);

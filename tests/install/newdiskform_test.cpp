@@ -83,9 +83,11 @@ TEST_F(NewDiskFormTest, OKWithoutTheFileKeepsTheDialogAfterSayingWhere) {
     EXPECT_EQ(directory, "C:\\Disk2\\");
     const std::vector<std::string> boxes = Events("messagebox");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(boxes.back().find("文件 \\\"SETUP.2\\\" 不能在 \\\"C:\\\\Nowhere\\\" 找到. 请插入正确的盘或选择其它 " +
-                                word + "."),
-              std::string::npos)
+    EXPECT_NE(
+        boxes.back().find(
+            "文件 \\\"SETUP.2\\\" 不能在 \\\"C:\\\\Nowhere\\\" 找到. 请插入正确的盘或选择其它 " +
+            word + "."),
+        std::string::npos)
         << boxes.back();
   }
   EXPECT_EQ(Boxes("不能在"), 2);

@@ -95,7 +95,8 @@ TEST_F(SlicesTest, ReadsAStreamWithinOneSliceAndAcrossSliceEnds) {
 }
 
 TEST_F(SlicesTest, AStreamEndingAtTheSliceEndDoesNotOpenTheNextSlice) {
-  Put("C:\\CD\\DISK1\\SETUP.1", SliceBytes("zlb\x1A" "abcdef"));
+  Put("C:\\CD\\DISK1\\SETUP.1", SliceBytes("zlb\x1A"
+                                           "abcdef"));
   // No SETUP.2 anywhere: opening it would show the disk dialog.
   EXPECT_EQ(ReadStream(1, 2, 16, 6), "abcdef");
   EXPECT_EQ(lastSlice_, 1);
@@ -109,12 +110,22 @@ TEST_F(SlicesTest, DamagedSlicesAreCorruptData) {
     std::string slice2;
     std::int32_t last;
   } cases[] = {
-      {"past LastSlice", SliceBytes("zlb\x1A" "abc"), SliceBytes("def"), 1},
-      {"second slice one byte longer than its header", SliceBytes("zlb\x1A" "abc"),
+      {"past LastSlice",
+       SliceBytes("zlb\x1A"
+                  "abc"),
+       SliceBytes("def"), 1},
+      {"second slice one byte longer than its header",
+       SliceBytes("zlb\x1A"
+                  "abc"),
        SliceBytes("def", -1), 2},
-      {"second slice one byte shorter than its header", SliceBytes("zlb\x1A" "abc"),
+      {"second slice one byte shorter than its header",
+       SliceBytes("zlb\x1A"
+                  "abc"),
        SliceBytes("def", 1), 2},
-      {"wrong ID", SliceBytes("zlb\x1A" "abc"), "qdska33\x1A" + SliceBytes("def").substr(8), 2},
+      {"wrong ID",
+       SliceBytes("zlb\x1A"
+                  "abc"),
+       "qdska33\x1A" + SliceBytes("def").substr(8), 2},
   };
   for (const Case& c : cases) {
     Put("C:\\CD\\DISK1\\SETUP.1", c.slice1);

@@ -27,7 +27,9 @@ TEST(AutoDirs, AddsAnEntryForEachFolderWithoutOne) {
                 File("{app}\\Data\\Sub\\b.dat"),  // gets one
                 File("{app}\\data\\sub\\c.dat"),  // the same folder again
                 File("{app}\\Data\\Sub\\d.dat", 0x00000400),  // another version range
-                File("{sys}\\x.dll"), File("C:\\root.txt"), File("name-only.txt"),
+                File("{sys}\\x.dll"),
+                File("C:\\root.txt"),
+                File("name-only.txt"),
                 File("", 0x04000000, fxUninstallProgram)};
   EXPECT_EQ(AddAutomaticDirEntries(data), 2u);
   ASSERT_EQ(data.Dirs.size(), 3u);

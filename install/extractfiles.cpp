@@ -185,11 +185,6 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
     FinishInstalled(entry);
   }
 
-  // Installed or kept: a kept library is registered too, one left for the restart is not.
-  if ((entry.Flags & fxSelfRegister) && !replaced_) {
-    stageText_.clear();
-    SelfRegisterLibrary(dest_);
-  }
   if ((entry.Flags & fxRefCounted) && HasNewShell()) {
     stageText_.clear();
     AddSharedFileRef(dest_, existed_);
@@ -200,12 +195,20 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
       form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
     }
   }
+  // The duties that can ask come after the records, so that Abort in their prompts rolls
+  // the file back too. Installed or kept, a library is registered; one left for the restart
+  // is not, nor loaded as a font.
+  if ((entry.Flags & fxSelfRegister) && !replaced_) {
+    stageText_.clear();
+    SelfRegisterLibrary(dest_);
+  }
+  if ((undoFlags_ & ffFont) && !replaced_) LoadFontFile(fontValue_);
 }
 
 void TFileExtractor::FinishInstalled(const TFileItem& entry) {
   fontValue_.clear();
   if (!entry.FontName.empty() && !(entry.Flags & fxDeleteAtEnd)) {
-    RegisterFontFile(dest_, entry.FontName, !replaced_, fontValue_);
+    RegisterFontFile(dest_, entry.FontName, false, fontValue_);  // loaded once recorded
     undoFlags_ |= ffFont;
   }
   stageText_.clear();

@@ -36,7 +36,10 @@ void RegisterFontFile(const std::string& fontFile, const std::string& fontName, 
                           reinterpret_cast<const win::BYTE*>(fontValue.c_str()),
                           static_cast<win::DWORD>(fontValue.size() + 1));
   }
-  if (!addNow) return;
+  if (addNow) LoadFontFile(fontValue);
+}
+
+void LoadFontFile(const std::string& fontValue) {
   for (;;) {
     if (win::AddFontResourceA(fontValue.c_str()) != 0) {
       win::SendNotifyMessageA(win::HWND_BROADCAST, win::WM_FONTCHANGE, 0, 0);

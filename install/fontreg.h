@@ -11,3 +11,7 @@
 // offered with Abort/Retry/Ignore (Abort raises EAbort).
 void RegisterFontFile(const std::string& fontFile, const std::string& fontName, bool addNow,
                       std::string& fontValue);
+
+// Loads a registered font (its font value) into the running session and tells the windows;
+// a failure is offered with Abort/Retry/Ignore (Abort raises EAbort).
+void LoadFontFile(const std::string& fontValue);

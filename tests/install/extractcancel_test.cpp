@@ -12,6 +12,32 @@ using namespace install_test;
 
 class ExtractCancelTest : public ExtractTest {
  protected:
+  // The snapshot with the write times of INI files left out: an entry written and removed
+  // again leaves the file's content as it was, with a new write time.
+  static std::string WithoutIniTimes(const std::string& snapshot) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < snapshot.size()) {
+      std::size_t end = snapshot.find('\n', at);
+      if (end == std::string::npos) end = snapshot.size();
+      std::string line = snapshot.substr(at, end - at);
+      const std::size_t ini = line.find(".INI ");
+      if (ini != std::string::npos) {
+        // NAME ATTRS SIZE DATE TIME HASH: drop DATE and TIME.
+        std::vector<std::string> parts;
+        for (std::size_t from = ini + 5, to; from <= line.size(); from = to + 1) {
+          to = line.find(' ', from);
+          if (to == std::string::npos) to = line.size();
+          parts.push_back(line.substr(from, to - from));
+        }
+        if (parts.size() == 5)
+          line = line.substr(0, ini + 5) + parts[0] + " " + parts[1] + " " + parts[4];
+      }
+      out += line + "\n";
+      at = end + 1;
+    }
+    return out;
+  }
   void Fresh() {
     StartMachine(win::MachineOptions());
     package_ = mksetup::TPackage();
@@ -25,7 +51,7 @@ class ExtractCancelTest : public ExtractTest {
   // error box beyond the prompts the test answered.
   void ExpectRolledBack(const std::string& before, int prompts, const std::string& what) {
     EXPECT_FALSE(Form().InstallFinished) << what;
-    EXPECT_EQ(Snapshot(), before) << what;
+    EXPECT_EQ(WithoutIniTimes(Snapshot()), WithoutIniTimes(before)) << what;
     EXPECT_TRUE(TempFiles("C:").empty()) << what;
     EXPECT_EQ(Boxes("安装程序没有完成"), 0) << what;
     EXPECT_EQ(Boxes(), prompts) << what;
@@ -34,7 +60,7 @@ class ExtractCancelTest : public ExtractTest {
 
 TEST_F(ExtractCancelTest, ACancelAtEveryCheckPointRollsBackCompletely) {
   // A file of three blocks that crosses from slice 1 into slice 2, then a small one.
-  const std::string big = SampleContents(160000, 5);
+  const std::string big = SampleContents(300000, 5);
   int checkPoints = 0;
   for (int n = 1;; ++n) {
     Fresh();
@@ -62,68 +88,55 @@ TEST_F(ExtractCancelTest, ACancelAtEveryCheckPointRollsBackCompletely) {
 }
 
 TEST_F(ExtractCancelTest, AbortInEveryPromptRollsBackCompletely) {
+  enum Kind { kCorrupt, kReadOnly, kSelfRegister, kFont };
   struct Case {
-    const char* name;
+    Kind kind;
     const char* prompt;  // the text the Abort answer goes to
-    std::function<void(ExtractCancelTest&)> prepare;
-  };
-  const Case cases[] = {
-      {"corrupt data", "源文件已破损",
-       [](ExtractCancelTest& t) {
-         t.AddFile(FileEntry("{app}\\a.dat"), SampleContents(20000, 2));
-         t.Build();
-         std::string slice = t.built_.Slices[0];
-         slice[12 + 4 + 1000] ^= 0x33;
-         PutFile(*t.machine_, "C:\\Src\\SETUP.1", slice);
-       }},
-      {"read-only existing file", "只读",
-       [](ExtractCancelTest& t) {
-         PutFile(*t.machine_, "C:\\App\\a.txt", "old");
-         win::SetFileAttributesA("C:\\App\\a.txt", win::FILE_ATTRIBUTE_READONLY);
-         t.AddFile(FileEntry("{app}\\b.txt"), "b");
-         t.AddFile(FileEntry("{app}\\a.txt"), "new");
-         t.Build();
-       }},
-      {"self-registration", "DLL/OCX",
-       [](ExtractCancelTest& t) {
-         TFileItem entry = FileEntry("{app}\\reg.dll");
-         entry.Flags = fxSelfRegister;
-         t.AddFile(entry, "MZ no library");
-         t.Build();
-       }},
-      {"font", "AddFontResource",
-       [](ExtractCancelTest& t) {
-         TFileItem entry = FileEntry("{app}\\bad.ttf");
-         entry.FontName = "Bad";
-         t.AddFile(entry, "no font");
-         t.Build();
-       }},
-  };
+  } cases[] = {{kCorrupt, "源文件已破损"},
+               {kReadOnly, "只读"},
+               {kSelfRegister, "DLL/OCX"},
+               {kFont, "AddFontResource"}};
   for (const Case& c : cases) {
     Fresh();
-    c.prepare(*this);
+    if (c.kind == kCorrupt) {
+      AddFile(FileEntry("{app}\\a.dat"), SampleContents(20000, 2));
+      Build();
+      std::string slice = built_.Slices[0];
+      slice[12 + 4 + 1000] ^= 0x33;
+      PutFile(*machine_, "C:\\Src\\SETUP.1", slice);
+    } else if (c.kind == kReadOnly) {
+      PutFile(*machine_, "C:\\App\\a.txt", "old");
+      win::SetFileAttributesA("C:\\App\\a.txt", win::FILE_ATTRIBUTE_READONLY);
+      AddFile(FileEntry("{app}\\b.txt"), "b");
+      AddFile(FileEntry("{app}\\a.txt"), "new");
+      Build();
+    } else {
+      TFileItem entry = FileEntry(c.kind == kFont ? "{app}\\bad.ttf" : "{app}\\reg.dll");
+      if (c.kind == kFont) entry.FontName = "Bad";
+      if (c.kind == kSelfRegister) entry.Flags = fxSelfRegister;
+      AddFile(entry, "neither a font nor a library");
+      Build();
+    }
     const std::string before = Snapshot();
     Script(std::string("answer abort ") + c.prompt + "\n");
     RunSequence();
-    ExpectRolledBack(before, 1, c.name);
+    ExpectRolledBack(before, 1, c.prompt);
   }
 }
 
 TEST_F(ExtractCancelTest, LeavingTheDiskDialogRollsBackWithoutAnErrorBox) {
-  AddFile(FileEntry("{app}\\a.dat"), SampleContents(3000, 4));
-  AddFile(FileEntry("{app}\\b.dat"), SampleContents(3000, 5));
+  AddFile(FileEntry("{app}\\a.dat"), SampleContents(10000, 4));
+  AddFile(FileEntry("{app}\\b.dat"), SampleContents(10000, 5));
   Build(2000);
   ASSERT_GE(built_.Slices.size(), 3u);
   // Only the first disk is there.
   for (std::size_t n = 2; n <= built_.Slices.size(); ++n)
     ASSERT_TRUE(win::DeleteFileA("C:\\Src\\SETUP." + std::to_string(n)));
   const std::string before = Snapshot();
-  // Cancel, No: the dialog stays; Cancel, Yes: the installation is rolled back silently.
-  Script(
-      "wait 安装程序需要下一张盘\nanswer no 退出安装\nclick CancelButton\n"
-      "wait 安装程序需要下一张盘\nanswer yes 退出安装\nclick CancelButton\n");
+  // Cancel, Yes: rolled back silently (Cancel, No keeps the dialog: the dialog's own test).
+  Script("wait 安装程序需要下一张盘\nanswer yes 退出安装\nclick CancelButton\n");
   RunSequence();
-  ExpectRolledBack(before, 2, "disk dialog");
+  ExpectRolledBack(before, 1, "disk dialog");
 }
 
 TEST_F(ExtractCancelTest, SingleFileModeReadsTheStreamsAfterTheDataOffset) {

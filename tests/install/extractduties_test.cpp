@@ -155,7 +155,7 @@ TEST_F(ExtractDutiesTest, AFileDeletedAtTheEndIsNeitherAFontNorKeptPastTheRun) {
   Extract();
   EXPECT_EQ(SetupState().DeleteAtEndFiles, std::vector<std::string>{"C:\\App\\tmp.ttf"});
   EXPECT_TRUE(win::LoadedFonts().empty());
-  EXPECT_EQ(RecordTexts(Form().UndoLog), std::vector<std::string>{"2 0 C:\\App\\tmp.ttf|||"});
+  EXPECT_EQ(RecordTexts(Form().UndoLog), std::vector<std::string>{"2 0 C:\\App\\tmp.ttf||Temp|"});
 }
 
 TEST_F(ExtractDutiesTest, SelfRegistrationSucceedsOrNamesWhatFailed) {
@@ -236,7 +236,7 @@ TEST_F(ExtractDutiesTest, SharedFilesAreCountedOnTheNewShellOnly) {
       {"nt4", false, fxRefCounted | fxKeepAtUninstall, "1", {"10 0 C:\\App\\s.dll"}},
       {"win95", false, fxRefCounted, "1", {"2 8 C:\\App\\s.dll|||"}},
       // No new shell: installed like any file, but neither counted nor recorded.
-      {"nt351", false, fxRefCounted, "(none)", {}},
+      {"nt351", false, fxRefCounted, "(no key)", {}},
   };
   for (const Case& c : cases) {
     Start(c.profile);

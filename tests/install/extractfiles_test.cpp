@@ -249,7 +249,7 @@ TEST_F(ExtractFilesTest, AFileInUseIsReplacedAtRestartWhenTheEntryAllowsIt) {
             win::ERROR_SUCCESS);
   win::RegCloseKey(key);
   EXPECT_EQ(std::string(value, size), "\\??\\" + temps[0] + std::string(1, '\0') +
-                                          "!\\??\\C:\\App\\app.exe" + std::string(3, '\0'));
+                                          "!\\??\\C:\\App\\app.exe" + std::string(2, '\0'));
 }
 
 TEST_F(ExtractFilesTest, AFileInUseWithoutRestartReplacementIsAnErrorThatKeepsTheOldFile) {

@@ -17,6 +17,10 @@ namespace install_test {
 
 class ExtractTest : public InstallTest {
  protected:
+  void SetUp() override {
+    InstallTest::SetUp();
+    resources::RegisterBitmapResources();  // the disk dialog's picture
+  }
   // A file entry installing contents to dest (a local time of 2024-05-01 12:00:00).
   static TFileItem FileEntry(const std::string& dest) {
     TFileItem item;

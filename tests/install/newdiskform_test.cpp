@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "install/slices.h"
 #include "resources/registration.h"
@@ -15,16 +17,22 @@ namespace {
 
 using namespace install_test;
 
-// Acts on the dialog once it is up as a modal window.
-void WhenDialogShows(std::function<void(TNewDiskForm*)> act) {
+using TDialogAction = std::function<void(TNewDiskForm*)>;
+
+// Acts on the dialog while it is up as the modal window, one action at a time: the next one
+// runs once the dialog has handled the button of the previous one (its close query done).
+void WhenDialogShows(std::vector<TDialogAction> actions) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(1);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+  auto next = std::make_shared<std::size_t>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, actions, next] {
     auto* form = dynamic_cast<TNewDiskForm*>(QApplication::activeModalWidget());
-    if (!form || !form->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(form);
+    if (!form || !form->isVisible() || form->ModalResult() != forms::mrNone) return;
+    if (*next + 1 == actions.size()) {
+      timer->stop();
+      timer->deleteLater();
+    }
+    actions[(*next)++](form);
   });
   timer->start();
 }
@@ -43,7 +51,7 @@ class NewDiskFormTest : public InstallTest {
 };
 
 TEST_F(NewDiskFormTest, ShowsItsTextsAndPictureAndReturnsTheFolderWithoutBlanks) {
-  WhenDialogShows([](TNewDiskForm* form) {
+  WhenDialogShows({[](TNewDiskForm* form) {
     EXPECT_EQ(U(form->Caption()), "安装程序需要下一张盘");
     EXPECT_EQ(U(form->SelectDiskLabel->Caption()),
               "请插入2号盘然后单击“确认”。\r\n\r\n如果文件在这张盘上可以在 文件夹 找到,"
@@ -58,7 +66,7 @@ TEST_F(NewDiskFormTest, ShowsItsTextsAndPictureAndReturnsTheFolderWithoutBlanks)
     EXPECT_TRUE(MatchesGolden(RenderWidget(form), "install_newdisk"));
     form->PathEdit->AutomationSetText("   C:\\Disk2\t ");
     form->OKButton->Click();
-  });
+  }});
   std::string directory = "C:\\Setup";
   EXPECT_TRUE(AskForDisk(2, "SETUP.2", directory));
   EXPECT_EQ(directory, "C:\\Disk2\\");
@@ -71,13 +79,14 @@ TEST_F(NewDiskFormTest, OKWithoutTheFileKeepsTheDialogAfterSayingWhere) {
     SetupState().WindowsVersion = version;
     const std::string word = version >= 0x0400 ? "文件夹" : "目录";
     Script("answer ok 不能在\n");
-    WhenDialogShows([](TNewDiskForm* form) {
-      form->PathEdit->AutomationSetText(" C:\\Empty\\..\\Nowhere ");
-      form->OKButton->Click();
-      EXPECT_TRUE(form->isVisible());
-      form->PathEdit->AutomationSetText("C:\\Disk2");
-      form->OKButton->Click();
-    });
+    WhenDialogShows({[](TNewDiskForm* form) {
+                       form->PathEdit->AutomationSetText(" C:\\Empty\\..\\Nowhere ");
+                       form->OKButton->Click();
+                     },
+                     [](TNewDiskForm* form) {
+                       form->PathEdit->AutomationSetText("C:\\Disk2");
+                       form->OKButton->Click();
+                     }});
     std::string directory = "C:\\Setup";
     EXPECT_TRUE(AskForDisk(2, "SETUP.2", directory));
     EXPECT_EQ(directory, "C:\\Disk2\\");
@@ -95,11 +104,8 @@ TEST_F(NewDiskFormTest, OKWithoutTheFileKeepsTheDialogAfterSayingWhere) {
 
 TEST_F(NewDiskFormTest, CancelAsksToLeaveNoKeepsTheDialogYesLeaves) {
   Script("answer no 退出安装\nanswer yes 退出安装\n");
-  WhenDialogShows([](TNewDiskForm* form) {
-    form->CancelButton->Click();
-    EXPECT_TRUE(form->isVisible());
-    form->CancelButton->Click();
-  });
+  WhenDialogShows({[](TNewDiskForm* form) { form->CancelButton->Click(); },
+                   [](TNewDiskForm* form) { form->CancelButton->Click(); }});
   std::string directory = "C:\\Setup";
   EXPECT_FALSE(AskForDisk(2, "SETUP.2", directory));
   EXPECT_EQ(directory, "C:\\Setup");
@@ -121,12 +127,12 @@ TEST_F(NewDiskFormTest, BrowseFillsThePathFromTheRegisteredChoice) {
     directory = "C:\\Disk2";
     return true;
   });
-  WhenDialogShows([](TNewDiskForm* form) {
+  WhenDialogShows({[](TNewDiskForm* form) {
     form->PathEdit->AutomationSetText("  C:\\Setup ");
     form->BrowseButton->Click();
     EXPECT_EQ(form->PathEdit->Text(), "C:\\Disk2");
     form->OKButton->Click();
-  });
+  }});
   std::string directory = "C:\\Setup";
   EXPECT_TRUE(AskForDisk(2, "SETUP.2", directory));
   EXPECT_EQ(offered, "C:\\Setup");

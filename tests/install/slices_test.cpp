@@ -13,6 +13,7 @@ class SlicesTest : public InstallTest {
  protected:
   void SetUp() override {
     InstallTest::SetUp();
+    resources::RegisterBitmapResources();  // the disk dialog's picture
     SetupState().SourceDir = "C:\\CD\\DISK1";
     DataFiles().CurrentSourceDir = "C:\\CD\\DISK1";
   }
@@ -157,3 +158,5 @@ TEST_F(SlicesTest, TheDiskDialogsFolderIsUsedAndLookedAtFirstAfterwards) {
   EXPECT_EQ(FindSliceFile(3), "C:\\Disk2\\SETUP.3");
   EXPECT_EQ(DiskDialogs(), 1);
 }
+
+}  // namespace

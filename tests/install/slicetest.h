@@ -8,6 +8,7 @@
 #include "installtest.h"
 #include "platform/kernel32/files.h"
 #include "programs/mksetup/package.h"
+#include "resources/registration.h"
 
 namespace install_test {
 

@@ -100,8 +100,8 @@ disks=$(ls -d "$work"/fd/DISK* | wc -l)
 (
   for n in $(seq 2 "$disks"); do
     for _ in $(seq 600); do
-      shown=$(grep -c '"form":"TNewDiskForm","caption":"安装程序需要下一张盘","visible":true' \
-        "$work/t4" 2>/dev/null || true)
+      shown=$(cat "$work/t4" 2>/dev/null |
+        grep -c '"form":"TNewDiskForm","caption":"安装程序需要下一张盘","visible":true' || true)
       [ "$shown" -ge $((n - 1)) ] && break
       sleep 0.1
     done

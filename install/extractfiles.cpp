@@ -52,15 +52,26 @@ bool IsReadOnly(const std::string& path, win::DWORD& attributes) {
 class TFileExtractor {
  public:
   TFileExtractor() : form_(CurrentInstallForm()), state_(SetupState()) {}
-  ~TFileExtractor() { DeleteTemp(); }
+  ~TFileExtractor() {
+    CloseSource();
+    DeleteTemp();
+  }
 
   void ExtractFile(const TFileItem& entry, const TFileDataItem& data);
 
  private:
   void Attempt(const TFileItem& entry, const TFileDataItem& data);
   bool KeepExisting(const TFileItem& entry);
+  // source: the file to open; empty when the stream starts in the open slice.
   void CopyToTemp(const TFileItem& entry, const TFileDataItem& data, const std::string& source);
-  void Decompress(const TFileItem& entry, const TFileDataItem& data);
+  void Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened);
+  void CloseSource() {
+    DataFiles().SourceFile.Close();
+    openSlice_ = 0;
+  }
+
+  static constexpr std::int32_t kSetupFileSlice = -1;  // the setup file in single-file mode
+  std::int32_t openSlice_ = 0;                         // the slice open in SourceFile between files
   void FinishInstalled(const TFileItem& entry);
   void DeleteTemp();
 
@@ -152,8 +163,14 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
   form_.ShowFilename(dest_);
 
   if (!existed_ || !KeepExisting(entry)) {
-    const std::string source =
-        state_.FileDataOffset != 0 ? state_.SetupFileName : FindSliceFile(data.FirstSlice);
+    // The slice the previous file ended in stays open for the next file that starts there:
+    // files follow one another in the slices, so most files need no lookup of their own.
+    const std::int32_t slice = state_.FileDataOffset != 0 ? kSetupFileSlice : data.FirstSlice;
+    std::string source;
+    if (!DataFiles().SourceFile.IsOpen() || openSlice_ != slice) {
+      CloseSource();
+      source = slice == kSetupFileSlice ? state_.SetupFileName : FindSliceFile(slice);
+    }
     CopyToTemp(entry, data, source);
 
     std::string aside;
@@ -172,7 +189,9 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
         tempExists_ = false;  // it stays for the restart, under its name in temp_
       }
     }
-    const win::DWORD attributes = win::GetFileAttributesA(temp_);
+    // Adding no attributes changes nothing: the calls are left out.
+    const win::DWORD attributes =
+        entry.Attributes != 0 ? win::GetFileAttributesA(temp_) : win::INVALID_FILE_ATTRIBUTES;
     if (attributes != win::INVALID_FILE_ATTRIBUTES)
       win::SetFileAttributesA(temp_, attributes | entry.Attributes);
     if (!replaced_) {
@@ -231,21 +250,21 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   tempExists_ = true;
   try {
     stageText_ = EngineMessage(msgStageReadSource);
-    OpenSourceFile(source);
+    if (!source.empty()) OpenSourceFile(source);
     stageText_ = EngineMessage(msgStageCopy);
-    Decompress(entry, data);
+    Decompress(entry, data, !source.empty());
   } catch (...) {
-    files.SourceFile.Close();
+    CloseSource();
     files.DestFile.Close();
     throw;
   }
-  files.SourceFile.Close();
   files.DestFile.Close();
 }
 
-void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& data) {
+void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened) {
   TDataFiles& files = DataFiles();
-  if (state_.FileDataOffset == 0) CheckSliceHeader();
+  openSlice_ = 0;
+  if (opened && state_.FileDataOffset == 0) CheckSliceHeader();
   files.SourceFile.Seek(static_cast<std::int64_t>(state_.FileDataOffset) + data.StartOffset);
   char id[sizeof kStreamId];
   if (files.SourceFile.Read(id, sizeof id) != sizeof id || std::memcmp(id, kStreamId, sizeof id))
@@ -264,6 +283,7 @@ void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& dat
       FailCorruptData();
     }
     if (copy.BytesWritten != entry.UncompressedSize || adler != entry.Adler) FailCorruptData();
+    openSlice_ = state_.FileDataOffset != 0 ? kSetupFileSlice : copy.CurrentSlice;
   } catch (...) {
     counted_ = false;
     form_.SetProgress(savedProgress_);

@@ -72,6 +72,7 @@ class TFileExtractor {
 
   static constexpr std::int32_t kSetupFileSlice = -1;  // the setup file in single-file mode
   std::int32_t openSlice_ = 0;                         // the slice open in SourceFile between files
+  std::string madeDir_;  // the folder of the last temporary file, known to exist
   void FinishInstalled(const TFileItem& entry);
   void DeleteTemp();
 
@@ -244,9 +245,14 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
                                 const std::string& source) {
   TDataFiles& files = DataFiles();
   stageText_ = EngineMessage(msgStageCreateTemp);
-  temp_ = MakeUniqueFileName(ExtractFilePath(FullPathOf(dest_)), ".tmp");
-  CreateDirPath(ExtractFilePath(temp_), cdNoUndo);
+  const std::string dir = ExtractFilePath(FullPathOf(dest_));
+  temp_ = MakeUniqueFileName(dir, ".tmp");
+  // Files of one folder follow one another: a folder made or found for the previous file is
+  // there still.
+  if (dir != madeDir_) CreateDirPath(dir, cdNoUndo);
+  madeDir_.clear();
   files.DestFile.Open(temp_, win::GENERIC_WRITE, 0, win::CREATE_NEW);
+  madeDir_ = dir;
   tempExists_ = true;
   try {
     stageText_ = EngineMessage(msgStageReadSource);
@@ -256,6 +262,7 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   } catch (...) {
     CloseSource();
     files.DestFile.Close();
+    madeDir_.clear();
     throw;
   }
   files.DestFile.Close();

@@ -9,12 +9,14 @@
 #   setup  installing the package unattended into a fresh machine (wizard included);
 #   tar    -xzf of the archive into a fresh folder;
 # and prints each run's wall time and peak RSS and the medians. Environment: FILES (2000),
-# SIZE_MIB (256), RUNS (5), WORK (a folder for the data; default a temporary one, removed).
+# SIZE_MIB (256), FOLDERS (40), RUNS (5), WORK (a folder for the data; default a temporary one,
+# removed). FILES=20000 SIZE_MIB=64 FOLDERS=1 checks the per-file cost in one large folder.
 # Never part of the test run.
 set -euo pipefail
 bin=$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)
 files=${FILES:-2000}
 size_mib=${SIZE_MIB:-256}
+folders=${FOLDERS:-40}
 runs=${RUNS:-5}
 work=${WORK:-$(mktemp -d)}
 [ -n "${WORK:-}" ] || trap 'rm -rf "$work"' EXIT
@@ -23,9 +25,9 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "bench: $files files, $size_mib MiB, $runs runs, in $work"
 rm -rf "$work/src" "$work/pkg" "$work/runs"
-python3 - "$work/src" "$files" "$size_mib" <<'PY'
+python3 - "$work/src" "$files" "$size_mib" "$folders" <<'PY'
 import json, os, random, sys
-root, count, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) << 20
+root, count, total, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) << 20, int(sys.argv[4])
 rng = random.Random(14)
 # Log-uniform sizes, scaled to the total.
 raw = [2 ** rng.uniform(8, 22) for _ in range(count)]
@@ -35,7 +37,7 @@ sizes[-1] += total - sum(sizes)
 words = b"anzhuang setup slice data file install version registry folder shell link "
 entries = []
 for i, size in enumerate(sizes):
-    folder = "d%02d" % (i % 40)
+    folder = "d%02d" % (i % folders)
     os.makedirs(os.path.join(root, folder), exist_ok=True)
     name = "%s/f%05d.bin" % (folder, i)
     half = size // 2

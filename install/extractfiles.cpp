@@ -100,7 +100,11 @@ void TFileExtractor::DeleteTemp() {
 }
 
 void TFileExtractor::ExtractFile(const TFileItem& entry, const TFileDataItem& data) {
-  for (;;) {
+  // The uninstaller has no place without an uninstall registration (hoMakeUninstaller clear):
+  // it is left out rather than written to an empty path.
+  const bool noPlace = (entry.Flags & fxUninstallProgram) && form_.Run.UninstallerPath.empty();
+  counted_ = false;
+  for (; !noPlace;) {
     try {
       Attempt(entry, data);
       break;

@@ -268,4 +268,19 @@ TEST_F(ExtractDutiesTest, TheUninstallerGoesToItsPathWithoutARecord) {
   EXPECT_TRUE(RecordTexts(Form().UndoLog).empty());
 }
 
+TEST_F(ExtractDutiesTest, WithoutAnUninstallRegistrationTheUninstallerIsLeftOut) {
+  Start("nt4");
+  TFileItem entry = FileEntry("");
+  entry.Flags = fxUninstallProgram;
+  AddFile(entry, "uninstaller");
+  AddFile(FileEntry("C:\\App\\a.txt"), "a");
+  Build();
+  Extract();
+  EXPECT_FALSE(Form().Run.UninstallerWritten);
+  EXPECT_EQ(RecordTexts(Form().UndoLog), std::vector<std::string>{"2 0 C:\\App\\a.txt|||"});
+  EXPECT_EQ(Form().Progress(), TotalCompressed());
+  EXPECT_EQ(Boxes(), 0);
+  EXPECT_TRUE(TempFiles("C:").empty());
+}
+
 }  // namespace

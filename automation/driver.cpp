@@ -22,6 +22,7 @@
 #include "forms/dialogs/messageboxflags.h"
 #include "forms/graphics/qtext.h"
 #include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
 
 namespace automation {
 
@@ -238,6 +239,12 @@ TAutomationDriver::Outcome TAutomationDriver::Try(const TScriptCommand& c,
       if (!SaveScreenPicture(c.Args[0])) Fail(c, "cannot write the picture " + c.Args[0]);
     };
     return Outcome::Done;
+  }
+  if (name == "wait-file") {
+    // A test acting from outside (inserting a disk, say) tells the script it is done.
+    if (host::Exists(c.Args[0])) return Outcome::Done;
+    why = "there is no file " + c.Args[0];
+    return Outcome::NotYet;
   }
   if (name == "key") {
     TForm* form = Application ? Application->ActiveForm() : nullptr;

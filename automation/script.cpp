@@ -37,6 +37,7 @@ constexpr CommandShape kCommands[] = {
     {"select", 2, 2, "select CONTROL TEXT"},
     {"read", 1, 1, "read CONTROL"},
     {"picture", 1, 1, "picture FILE.png"},
+    {"wait-file", 1, 1, "wait-file HOSTPATH"},
 };
 
 void CheckArguments(const TScriptCommand& c) {

@@ -16,14 +16,41 @@ enum TEngineMessage {
   msgStatusCreatingRegistry,
   msgStatusSavingUninstall,
   msgSetupNotCompleted,
-  msgCreateDirError,      // %s: the directory
-  msgIniEntryError,       // %s: the INI file ("" for WIN.INI)
-  msgRegCreateKeyError,   // %s: the key, root name and subkey path
-  msgRegWriteKeyError,    // %s: the key, root name and subkey path
-  msgRetryInstruction,    // the instruction line of the INI and registry prompts
-  msgFileStepMissing,     // until the file step is built
-  msgUninstallIconTitle,  // %s: the product name (the uninstall icon without a title)
-  msgAddItemTooLong,      // %s: the item, %d: the command's length, %d: the most allowed
+  msgCreateDirError,     // %s: the directory
+  msgIniEntryError,      // %s: the INI file ("" for WIN.INI)
+  msgRegCreateKeyError,  // %s: the key, root name and subkey path
+  msgRegWriteKeyError,   // %s: the key, root name and subkey path
+  msgRetryInstruction,   // the instruction line of the INI and registry prompts
+  // Data slice files and the insert-disk dialog.
+  msgCorruptData,       // the source data is damaged
+  msgDiskCaption,       // TNewDiskForm's caption
+  msgDiskPathLabel,     //
+  msgDiskBrowse,        //
+  msgDiskOK,            //
+  msgDiskCancel,        //
+  msgDiskPrompt,        // %d: the disk number, %s: the word for folder
+  msgDiskFileNotFound,  // %s: the file, %s: the directory, %s: the word for folder
+  msgWordFolder,        // "folder", Windows 4.0 and later
+  msgWordDirectory,     // "folder" before Windows 4.0
+  // The file step: its questions, its stage texts and its prompts.
+  msgFileExistsQuestion,    // %s: the destination
+  msgExistingIsNewer,       //
+  msgReadOnlyExisting,      // text and instruction of the read-only prompt
+  msgStageReadExisting,     //
+  msgStageClearReadOnly,    //
+  msgStageCreateTemp,       //
+  msgStageReadSource,       //
+  msgStageCopy,             //
+  msgStageDeleteExisting,   //
+  msgStageRestartReplace,   //
+  msgStageRename,           //
+  msgFileRetryInstruction,  // the instruction line of the file prompt
+  msgCallFailed,            // %s: the call, %d: its error code
+  msgRegServerMissing,      // the library has no DllRegisterServer
+  msgRegServerFailed,       // %s: the library, %s: the detail
+  msgRegServerInstruction,  // the instruction line of the self-registration prompt
+  msgUninstallIconTitle,    // %s: the product name (the uninstall icon without a title)
+  msgAddItemTooLong,        // %s: the item, %d: the command's length, %d: the most allowed
   engineMessageCount
 };
 

@@ -1,13 +1,317 @@
-// The file step. Not built yet: this stand-in is what the step does for an empty file list
-// (nothing: no file name, no gauge units, no check point). A setup with files fails here with
-// an error, so that the rollback leaves the machine as it was instead of an installation
-// without its files.
+// The file step: attempts per file, the decision on existing files, decompression into a
+// temporary file, putting it in place (or at restart), fonts, self-registration, shared
+// counts and undo records.
 #include "install/extractfiles.h"
 
+#include <cstring>
+
 #include "common/exception.h"
+#include "common/fileattr.h"
+#include "common/msgbox.h"
+#include "common/pathstr.h"
+#include "common/platformfunc.h"
+#include "install/cancel.h"
+#include "install/createdir.h"
 #include "install/enginemessages.h"
+#include "install/existingfile.h"
+#include "install/fontreg.h"
+#include "install/installform.h"
+#include "install/placefile.h"
+#include "install/selfreg.h"
+#include "install/slices.h"
+#include "platform/base/fileconst.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel32/files.h"
+#include "platform/kernel32/filetime.h"
+#include "platform/kernel32/paths.h"
+#include "setup/dirconst.h"
 #include "setup/state.h"
+#include "support/instfunc.h"
+#include "undo/undokind.h"
+#include "zlibio/inflatestream.h"
+
+namespace {
+
+constexpr char kStreamId[4] = {'z', 'l', 'b', 0x1A};
+
+std::string FullPathOf(const std::string& path) {
+  std::string full;
+  if (FillFromApi(full, win::MAX_PATH, [&](char* buffer, std::size_t size) {
+        return win::GetFullPathNameA(path, static_cast<win::DWORD>(size), buffer, nullptr);
+      }))
+    return full;
+  return path;
+}
+
+bool IsReadOnly(const std::string& path, win::DWORD& attributes) {
+  attributes = win::GetFileAttributesA(path);
+  return attributes != win::INVALID_FILE_ATTRIBUTES &&
+         (attributes & win::FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+class TFileExtractor {
+ public:
+  TFileExtractor() : form_(CurrentInstallForm()), state_(SetupState()) {}
+  ~TFileExtractor() {
+    CloseSource();
+    DeleteTemp();
+  }
+
+  void ExtractFile(const TFileItem& entry, const TFileDataItem& data);
+
+ private:
+  void Attempt(const TFileItem& entry, const TFileDataItem& data);
+  bool KeepExisting(const TFileItem& entry);
+  // source: the file to open; empty when the stream starts in the open slice.
+  void CopyToTemp(const TFileItem& entry, const TFileDataItem& data, const std::string& source);
+  void Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened);
+  void CloseSource() {
+    DataFiles().SourceFile.Close();
+    openSlice_ = 0;
+  }
+
+  static constexpr std::int32_t kSetupFileSlice = -1;  // the setup file in single-file mode
+  std::int32_t openSlice_ = 0;                         // the slice open in SourceFile between files
+  std::string madeDir_;  // the folder of the last temporary file, known to exist
+  void FinishInstalled(const TFileItem& entry);
+  void DeleteTemp();
+
+  TInstallForm& form_;
+  TSetupState& state_;
+  std::string temp_;  // the temporary file of the current attempt
+  bool tempExists_ = false;
+  // The current attempt.
+  std::string dest_;
+  bool existed_ = false;
+  bool counted_ = false;
+  std::int64_t savedProgress_ = 0;
+  bool replaced_ = false;
+  std::uint32_t undoFlags_ = 0;
+  std::string stageText_;
+  std::string fontValue_;
+};
+
+void TFileExtractor::DeleteTemp() {
+  DataFiles().DestFile.Close();
+  if (!tempExists_) return;
+  win::DeleteFileA(temp_);
+  tempExists_ = false;
+  temp_.clear();
+}
+
+void TFileExtractor::ExtractFile(const TFileItem& entry, const TFileDataItem& data) {
+  // The uninstaller has no place without an uninstall registration (hoMakeUninstaller clear):
+  // it is left out rather than written to an empty path.
+  const bool noPlace = (entry.Flags & fxUninstallProgram) && form_.Run.UninstallerPath.empty();
+  counted_ = false;
+  for (; !noPlace;) {
+    try {
+      Attempt(entry, data);
+      break;
+    } catch (const EAbort&) {
+      DeleteTemp();
+      throw;
+    } catch (const std::exception& e) {
+      const std::string message = e.what();
+      DeleteTemp();
+      const std::string stage = stageText_.empty() ? "" : stageText_ + "\r\n\r\n";
+      if (AskAbortRetryIgnore(dest_ + "\r\n\r\n" + stage + message,
+                              EngineMessage(msgFileRetryInstruction)))
+        break;
+      if (counted_) form_.SetProgress(savedProgress_);
+    }
+  }
+  // Kept, skipped and ignored files still count for the gauge.
+  if (!counted_) form_.AdvanceProgress(entry.CompressedSize > 0 ? entry.CompressedSize : 0);
+  CheckForCancel();
+}
+
+bool TFileExtractor::KeepExisting(const TFileItem& entry) {
+  stageText_ = EngineMessage(msgStageReadExisting);
+  switch (DecideOnExistingFile(entry, dest_)) {
+    case edKeep:
+      return true;
+    case edAskIfNewer:
+      if (ShowMessageBox(dest_ + "\r\n\r\n" + EngineMessage(msgExistingIsNewer), "", mkExclamation,
+                         MB_YESNO) == IDYES)
+        return true;
+      break;
+    case edReplace:
+      break;
+  }
+  if ((entry.Flags & fxAskBeforeReplace) &&
+      ShowMessageBox(FormatEngineMessage(msgFileExistsQuestion, dest_), "", mkQuestion, MB_YESNO) !=
+          IDYES)
+    return true;
+  win::DWORD attributes = 0;
+  while (IsReadOnly(dest_, attributes)) {
+    if (AskAbortRetryIgnore(dest_, EngineMessage(msgReadOnlyExisting))) return true;
+    stageText_ = EngineMessage(msgStageClearReadOnly);
+    win::SetFileAttributesA(dest_, attributes & ~win::FILE_ATTRIBUTE_READONLY);
+  }
+  return false;
+}
+
+void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) {
+  counted_ = false;
+  savedProgress_ = form_.Progress();
+  replaced_ = false;
+  undoFlags_ = 0;
+  stageText_.clear();
+  fontValue_.clear();
+  DeleteTemp();
+  temp_.clear();  // a name kept for the restart belongs to the previous file
+
+  dest_ = (entry.Flags & fxUninstallProgram) ? form_.Run.UninstallerPath
+                                             : ExpandConstants(entry.DestName);
+  existed_ = IsExistingFile(dest_);
+  form_.ShowFilename(dest_);
+
+  if (!existed_ || !KeepExisting(entry)) {
+    // The slice the previous file ended in stays open for the next file that starts there:
+    // files follow one another in the slices, so most files need no lookup of their own.
+    const std::int32_t slice = state_.FileDataOffset != 0 ? kSetupFileSlice : data.FirstSlice;
+    std::string source;
+    if (!DataFiles().SourceFile.IsOpen() || openSlice_ != slice) {
+      CloseSource();
+      source = slice == kSetupFileSlice ? state_.SetupFileName : FindSliceFile(slice);
+    }
+    CopyToTemp(entry, data, source);
+
+    std::string aside;
+    if (existed_) {
+      stageText_ = EngineMessage(msgStageDeleteExisting);
+      try {
+        aside = MoveExistingAside(dest_);
+      } catch (const EInOutError& e) {
+        const bool inUse =
+            e.ErrorCode == win::ERROR_ACCESS_DENIED || e.ErrorCode == win::ERROR_SHARING_VIOLATION;
+        if (!(entry.Flags & fxReplaceAtReboot) || !inUse) throw;
+        stageText_ = EngineMessage(msgStageRestartReplace);
+        state_.NeedRestart = true;
+        ScheduleReplaceAtRestart(temp_, dest_);
+        replaced_ = true;
+        tempExists_ = false;  // it stays for the restart, under its name in temp_
+      }
+    }
+    // Adding no attributes changes nothing: the calls are left out.
+    const win::DWORD attributes =
+        entry.Attributes != 0 ? win::GetFileAttributesA(temp_) : win::INVALID_FILE_ATTRIBUTES;
+    if (attributes != win::INVALID_FILE_ATTRIBUTES)
+      win::SetFileAttributesA(temp_, attributes | entry.Attributes);
+    if (!replaced_) {
+      stageText_ = EngineMessage(msgStageRename);
+      PutInPlace(temp_, dest_, aside);
+      tempExists_ = false;
+      temp_.clear();
+      if (entry.Flags & fxDeleteAtEnd) state_.DeleteAtEndFiles.push_back(dest_);
+    }
+    FinishInstalled(entry);
+  }
+
+  if ((entry.Flags & fxRefCounted) && HasNewShell()) {
+    stageText_.clear();
+    AddSharedFileRef(dest_, existed_);
+    if (entry.Flags & fxKeepAtUninstall) {
+      form_.UndoLog.AddChange(ukReleaseSharedFile, {dest_}, 0);
+    } else {
+      undoFlags_ |= ffShared | ((entry.Flags & fxSelfRegister) ? ffRegServer : 0);
+      form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
+    }
+  }
+  // The duties that can ask come after the records, so that Abort in their prompts rolls
+  // the file back too. Installed or kept, a library is registered; one left for the restart
+  // is not, nor loaded as a font.
+  if ((entry.Flags & fxSelfRegister) && !replaced_) {
+    stageText_.clear();
+    SelfRegisterLibrary(dest_);
+  }
+  if ((undoFlags_ & ffFont) && !replaced_) LoadFontFile(fontValue_);
+}
+
+void TFileExtractor::FinishInstalled(const TFileItem& entry) {
+  fontValue_.clear();
+  if (!entry.FontName.empty() && !(entry.Flags & fxDeleteAtEnd)) {
+    RegisterFontFile(dest_, entry.FontName, false, fontValue_);  // loaded once recorded
+    undoFlags_ |= ffFont;
+  }
+  stageText_.clear();
+  if (entry.Flags & fxUninstallProgram) {
+    form_.Run.UninstallerWritten = true;
+  } else if (!(entry.Flags & (fxKeepAtUninstall | fxRefCounted))) {
+    if (existed_) undoFlags_ |= ffExisted;
+    if (entry.Flags & fxSelfRegister) undoFlags_ |= ffRegServer;
+    form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
+  }
+}
+
+void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& data,
+                                const std::string& source) {
+  TDataFiles& files = DataFiles();
+  stageText_ = EngineMessage(msgStageCreateTemp);
+  const std::string dir = ExtractFilePath(FullPathOf(dest_));
+  temp_ = MakeUniqueFileName(dir, ".tmp");
+  // Files of one folder follow one another: a folder made or found for the previous file is
+  // there still.
+  if (dir != madeDir_) CreateDirPath(dir, cdNoUndo);
+  madeDir_.clear();
+  files.DestFile.Open(temp_, win::GENERIC_WRITE, 0, win::CREATE_NEW);
+  madeDir_ = dir;
+  tempExists_ = true;
+  try {
+    stageText_ = EngineMessage(msgStageReadSource);
+    if (!source.empty()) OpenSourceFile(source);
+    stageText_ = EngineMessage(msgStageCopy);
+    Decompress(entry, data, !source.empty());
+  } catch (...) {
+    CloseSource();
+    files.DestFile.Close();
+    madeDir_.clear();
+    throw;
+  }
+  files.DestFile.Close();
+}
+
+void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened) {
+  TDataFiles& files = DataFiles();
+  openSlice_ = 0;
+  if (opened && state_.FileDataOffset == 0) CheckSliceHeader();
+  files.SourceFile.Seek(static_cast<std::int64_t>(state_.FileDataOffset) + data.StartOffset);
+  char id[sizeof kStreamId];
+  if (files.SourceFile.Read(id, sizeof id) != sizeof id || std::memcmp(id, kStreamId, sizeof id))
+    FailCorruptData();
+  TFileCopyState copy;
+  copy.CurrentSlice = data.FirstSlice;
+  copy.LastSlice = data.LastSlice;
+  copy.BytesLeft = entry.CompressedSize;
+  copy.ExpectedSize = entry.UncompressedSize;
+  counted_ = true;
+  try {
+    std::uint32_t adler = 0;
+    try {
+      InflateStream(ReadSliceData, WriteDestData, &copy, adler);
+    } catch (const EZlibDataError&) {
+      FailCorruptData();
+    }
+    if (copy.BytesWritten != entry.UncompressedSize || adler != entry.Adler) FailCorruptData();
+    openSlice_ = state_.FileDataOffset != 0 ? kSetupFileSlice : copy.CurrentSlice;
+  } catch (...) {
+    counted_ = false;
+    form_.SetProgress(savedProgress_);
+    throw;
+  }
+  win::FILETIME utc{};
+  if (!win::LocalFileTimeToFileTime(&entry.FileTime, &utc) ||
+      !win::SetFileTime(files.DestFile.Handle(), &utc, nullptr, &utc))
+    RaiseLastSystemError();
+}
+
+}  // namespace
 
 void ExtractAllFiles() {
-  if (!SetupState().FileEntries.empty()) throw Exception(EngineMessage(msgFileStepMissing));
+  TSetupState& state = SetupState();
+  DataFiles().CurrentSourceDir = state.SourceDir;
+  TFileExtractor extractor;
+  for (std::size_t i = 0; i < state.FileEntries.size(); ++i)
+    extractor.ExtractFile(*state.FileEntries[i], *state.FileDataEntries.at(i));
 }

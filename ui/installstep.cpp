@@ -1,7 +1,10 @@
-// The installation step's forms: the progress window runs the install sequence.
+// The installation step's forms: the progress window runs the install sequence, and the
+// insert-disk dialog browses with the select-directory dialog.
 #include "ui/installstep.h"
 
 #include "install/installform.h"
+#include "install/newdiskform.h"
+#include "ui/seldir.h"
 #include "ui/stepforms.h"
 
 void RegisterInstallStep(TStepForms& steps) {
@@ -9,4 +12,6 @@ void RegisterInstallStep(TStepForms& steps) {
   steps.RunInstallSequence = [](TSetupChildForm& form) {
     static_cast<TInstallForm&>(form).RunInstallSequence();
   };
+  SetDiskBrowseProc(
+      [](std::string& directory, forms::TForm&) { return SelectDirectory(directory); });
 }

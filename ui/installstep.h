@@ -4,5 +4,6 @@
 
 struct TStepForms;
 
-// Fills CreateInstallForm (a TInstallForm owned by the application) and RunInstallSequence.
+// Fills CreateInstallForm (a TInstallForm owned by the application) and RunInstallSequence,
+// and gives the insert-disk dialog its Browse (the select-directory dialog).
 void RegisterInstallStep(TStepForms& steps);

@@ -1,5 +1,6 @@
 #include "platform/machine/machine.h"
 
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -28,6 +29,38 @@ Machine::Machine(std::string root, nlohmann::json profile)
   }
   std::string win = WindowsDir();
   if (win.size() >= 2 && win[1] == ':') process_->currentDir = win.substr(0, 2) + "\\";
+  host::FileStatus status;
+  if (host::Status(ProfilePath(), status) == 0) {
+    profileInode_ = status.inode;
+    profileTime_ = status.writeTime;
+  }
+}
+
+void Machine::RefreshMedia() {
+  host::FileStatus status;
+  if (host::Status(ProfilePath(), status) != 0) return;
+  if (status.inode == profileInode_ && status.writeTime.tv_sec == profileTime_.tv_sec &&
+      status.writeTime.tv_nsec == profileTime_.tv_nsec)
+    return;
+  profileInode_ = status.inode;
+  profileTime_ = status.writeTime;
+  std::string text;
+  if (host::ReadFile(ProfilePath(), text) != 0) return;
+  try {
+    const std::vector<Drive> now = ParseDrives(nlohmann::json::parse(text), root_, IsNT());
+    for (Drive& d : drives_) {
+      if (d.type != DRIVE_REMOVABLE || d.runMapped) continue;
+      for (const Drive& n : now)
+        if (n.letter == d.letter) {
+          d.host = n.host;
+          d.label = n.label;
+          d.serial = n.serial;
+          d.writeProtected = n.writeProtected;
+        }
+    }
+  } catch (const std::exception&) {
+    // A profile caught half written keeps the media as they were.
+  }
 }
 
 Machine::~Machine() = default;
@@ -88,8 +121,11 @@ bool Machine::ProgramManagerRuns() const {
 
 Drive* Machine::FindDrive(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 0x20);
-  for (auto& d : drives_)
-    if (d.letter == letter) return &d;
+  for (auto& d : drives_) {
+    if (d.letter != letter) continue;
+    if (d.type == DRIVE_REMOVABLE) RefreshMedia();
+    return &d;
+  }
   return nullptr;
 }
 

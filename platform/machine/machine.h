@@ -2,6 +2,7 @@
 // profile), drives/<letter>/ (the drives' contents), registry.db and state/.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ class Machine {
   // The drives: those of the profile and those mapped for this run (see MapHostPath).
   std::vector<Drive>& Drives() { return drives_; }
   const std::vector<Drive>& Drives() const { return drives_; }
+  // A removable drive shows the medium that is in it now: a `winsim insert` or `eject` by
+  // another process while this one runs is seen at the next look at the drive.
   Drive* FindDrive(char letter);
   const std::vector<Share>& Shares() const { return shares_; }
   // Maps a host folder as a CD-ROM drive for this run, at the first free letter from D:.
@@ -65,6 +68,8 @@ class Machine {
 
  private:
   Machine(std::string root, nlohmann::json profile);
+  // Takes the removable drives' media from machine.json again when it changed on disk.
+  void RefreshMedia();
 
   std::string root_;
   nlohmann::json profile_;
@@ -72,6 +77,8 @@ class Machine {
   std::vector<Share> shares_;
   std::shared_ptr<FileTable> files_;
   std::unique_ptr<ProcessState> process_;
+  std::uint64_t profileInode_ = 0;  // machine.json as last read: identity and write time
+  timespec profileTime_{};
 };
 
 // The machine of this process. Programs open it once at start (WINSIM_MACHINE, or the

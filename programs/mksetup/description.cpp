@@ -13,7 +13,7 @@ using nlohmann::json;
 namespace {
 
 void ReadOutput(const TNode& node, const std::string& baseDir, TOutputOptions& output) {
-  node.ExpectObject({"compression", "sliceSize", "layout", "singleFile", "dist"});
+  node.ExpectObject({"compression", "sliceSize", "layout", "singleFile", "dist", "autoDirs"});
   if (node.Has("compression")) {
     TNode c = node["compression"];
     std::string mode = c.Value().is_string() ? c.Value().get<std::string>() : "";
@@ -35,6 +35,7 @@ void ReadOutput(const TNode& node, const std::string& baseDir, TOutputOptions& o
     output.Layout = layout == "disks" ? TLayout::DiskFolders : TLayout::Flat;
   }
   if (node.Has("dist")) output.Dist = ReadBool(node["dist"]);
+  if (node.Has("autoDirs")) output.AutoDirs = ReadBool(node["autoDirs"]);
   if (node.Has("singleFile")) {
     TNode s = node["singleFile"];
     if (s.Value().is_boolean()) {

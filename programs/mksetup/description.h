@@ -21,8 +21,9 @@ struct TOutputOptions {
   TLayout Layout = TLayout::Flat;
   bool SingleFile = false;
   std::string SingleFileName = "SETUP.BIN";
-  std::string Prefix;  // bytes before the setup data in single-file mode
-  bool Dist = false;   // also put SETUP.EXE, a link to the setup program, into the output
+  std::string Prefix;    // bytes before the setup data in single-file mode
+  bool Dist = false;     // also put SETUP.EXE, a link to the setup program, into the output
+  bool AutoDirs = true;  // a directory entry for each file folder that has none (autodirs.h)
 };
 
 struct TDescription {

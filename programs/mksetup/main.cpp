@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/mksetup/autodirs.h"
 #include "programs/mksetup/description.h"
 #include "programs/mksetup/dump.h"
 #include "programs/mksetup/jsonvalues.h"
@@ -30,6 +31,7 @@ const char kUsage[] =
     "  --disks           slice n in OUTDIR/DISKn, SETUP.0 in OUTDIR/DISK1\n"
     "  --stored          store blocks unpacked and files with deflate level 0\n"
     "  --single-file     one file: setup data and file data at the two offsets it prints\n"
+    "  --no-auto-dirs    no directory entries of its own for the folders of the files\n"
     "\n"
     "--dump prints the header, the texts and every entry as setup reads them for VERSION\n"
     "(win95, win98, nt351, nt4 (default), win2000) and unpacks every file to check it.\n"
@@ -90,7 +92,7 @@ int Dump(const std::vector<std::string>& args) {
 
 int Build(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
-  bool dist = false, stored = false, disks = false, single = false;
+  bool dist = false, stored = false, disks = false, single = false, noAutoDirs = false;
   std::int64_t sliceSize = -1;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--dist")
@@ -101,6 +103,8 @@ int Build(const std::vector<std::string>& args) {
       disks = true;
     else if (args[i] == "--single-file")
       single = true;
+    else if (args[i] == "--no-auto-dirs")
+      noAutoDirs = true;
     else if (args[i] == "--slice-size") {
       if (i + 1 >= args.size()) Usage("--slice-size needs a value");
       sliceSize = Number(args[++i], "--slice-size");
@@ -123,6 +127,8 @@ int Build(const std::vector<std::string>& args) {
   if (disks) o.Layout = TLayout::DiskFolders;
   if (single) o.SingleFile = true;
   if (sliceSize >= 0) o.Build.SliceSize = static_cast<std::uint32_t>(sliceSize);
+  if (noAutoDirs) o.AutoDirs = false;
+  if (o.AutoDirs) AddAutomaticDirEntries(desc.Package.Data);
 
   std::vector<TOutputItem> items;
   std::string folder = outDir;

@@ -22,8 +22,8 @@
 namespace {
 
 using namespace install_test;
-using testing_support::ExpectLnkinfoFields;
-using testing_support::HaveLnkinfo;
+using testsupport::ExpectLnkinfoFields;
+using testsupport::HaveLnkinfo;
 
 // Program Manager as the machine runs it, writing down every command text it receives.
 class RecordingConversation : public win::DdeServerConversation {

@@ -59,7 +59,20 @@ void CheckArguments(const TScriptCommand& c) {
 EScriptError::EScriptError(int line, const std::string& message)
     : std::runtime_error(line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message
                                   : message),
-      Line(line) {}
+      Line(line),
+      Faults{what()} {}
+
+EScriptError::EScriptError(std::vector<EScriptError> faults)
+    : std::runtime_error([&faults] {
+        std::string text;
+        for (const EScriptError& f : faults)
+          text += (text.empty() ? "" : "\n") + std::string(f.what());
+        return text;
+      }()),
+      Line(faults.empty() ? 0 : faults.front().Line) {
+  for (const EScriptError& f : faults)
+    Faults.push_back(f.what());
+}
 
 std::vector<std::string> SplitScriptLine(const std::string& line) {
   std::vector<std::string> args;
@@ -84,8 +97,36 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
   return args;
 }
 
+namespace {
+
+// Parses one command line (not blank, not a comment); throws EScriptError naming the line.
+TScriptCommand ParseCommand(const std::string& line, size_t first, int lineNo) {
+  TScriptCommand c;
+  c.Line = lineNo;
+  c.Source = line.substr(first);
+  std::vector<std::string> words;
+  try {
+    words = SplitScriptLine(line);
+  } catch (const EScriptError& e) {
+    throw EScriptError(lineNo, e.what());
+  }
+  c.Name = words[0];
+  c.Args.assign(words.begin() + 1, words.end());
+  const CommandShape* shape = nullptr;
+  for (const CommandShape& s : kCommands)
+    if (c.Name == s.name) shape = &s;
+  if (!shape) throw EScriptError(lineNo, "unknown command '" + c.Name + "'");
+  if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
+    throw EScriptError(lineNo, std::string("usage: ") + shape->usage);
+  CheckArguments(c);
+  return c;
+}
+
+}  // namespace
+
 std::vector<TScriptCommand> ParseScript(const std::string& text) {
   std::vector<TScriptCommand> commands;
+  std::vector<EScriptError> faults;
   size_t pos = 0;
   int lineNo = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a byte order mark
@@ -101,27 +142,14 @@ std::vector<TScriptCommand> ParseScript(const std::string& text) {
       if (end == text.size()) break;
       continue;
     }
-    TScriptCommand c;
-    c.Line = lineNo;
-    c.Source = line.substr(first);
-    std::vector<std::string> words;
     try {
-      words = SplitScriptLine(line);
+      commands.push_back(ParseCommand(line, first, lineNo));
     } catch (const EScriptError& e) {
-      throw EScriptError(lineNo, e.what());
+      faults.push_back(e);
     }
-    c.Name = words[0];
-    c.Args.assign(words.begin() + 1, words.end());
-    const CommandShape* shape = nullptr;
-    for (const CommandShape& s : kCommands)
-      if (c.Name == s.name) shape = &s;
-    if (!shape) throw EScriptError(lineNo, "unknown command '" + c.Name + "'");
-    if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
-      throw EScriptError(lineNo, std::string("usage: ") + shape->usage);
-    CheckArguments(c);
-    commands.push_back(c);
     if (end == text.size()) break;
   }
+  if (!faults.empty()) throw EScriptError(std::move(faults));
   return commands;
 }
 

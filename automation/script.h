@@ -9,10 +9,14 @@
 
 namespace automation {
 
+// A faulty script: Line is the first bad line (0 when no line is concerned), Faults one
+// message per bad line, each naming its line; what() is every fault, one per line.
 class EScriptError : public std::runtime_error {
  public:
   EScriptError(int line, const std::string& message);
+  explicit EScriptError(std::vector<EScriptError> faults);
   int Line;
+  std::vector<std::string> Faults;
 };
 
 struct TScriptCommand {
@@ -28,7 +32,7 @@ struct TScriptCommand {
 std::vector<std::string> SplitScriptLine(const std::string& line);
 
 // Parses and checks a whole script: known command, argument count, button, key and number
-// arguments. Throws EScriptError with the line number of the first fault.
+// arguments. Throws EScriptError listing every bad line, so that one run shows them all.
 std::vector<TScriptCommand> ParseScript(const std::string& text);
 
 }  // namespace automation

@@ -56,23 +56,28 @@ void CheckArguments(const TScriptCommand& c) {
 
 }  // namespace
 
-EScriptError::EScriptError(int line, const std::string& message)
-    : std::runtime_error(line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message
-                                  : message),
-      Line(line),
-      Faults{what()} {}
+namespace {
 
-EScriptError::EScriptError(std::vector<EScriptError> faults)
-    : std::runtime_error([&faults] {
-        std::string text;
-        for (const EScriptError& f : faults)
-          text += (text.empty() ? "" : "\n") + std::string(f.what());
-        return text;
-      }()),
-      Line(faults.empty() ? 0 : faults.front().Line) {
-  for (const EScriptError& f : faults)
-    Faults.push_back(f.what());
+std::string FaultText(int line, const std::string& message) {
+  return line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message : message;
 }
+
+std::string FaultsText(const std::vector<TScriptFault>& faults) {
+  std::string text;
+  for (const TScriptFault& f : faults)
+    text += (text.empty() ? "" : "\n") + FaultText(f.Line, f.Message);
+  return text;
+}
+
+}  // namespace
+
+EScriptError::EScriptError(int line, const std::string& message)
+    : std::runtime_error(FaultText(line, message)), Line(line), Faults{{line, message}} {}
+
+EScriptError::EScriptError(const std::vector<TScriptFault>& faults)
+    : std::runtime_error(FaultsText(faults)),
+      Line(faults.empty() ? 0 : faults.front().Line),
+      Faults(faults) {}
 
 std::vector<std::string> SplitScriptLine(const std::string& line) {
   std::vector<std::string> args;
@@ -108,7 +113,7 @@ TScriptCommand ParseCommand(const std::string& line, size_t first, int lineNo) {
   try {
     words = SplitScriptLine(line);
   } catch (const EScriptError& e) {
-    throw EScriptError(lineNo, e.what());
+    throw EScriptError(lineNo, e.Faults.front().Message);
   }
   c.Name = words[0];
   c.Args.assign(words.begin() + 1, words.end());
@@ -126,7 +131,7 @@ TScriptCommand ParseCommand(const std::string& line, size_t first, int lineNo) {
 
 std::vector<TScriptCommand> ParseScript(const std::string& text) {
   std::vector<TScriptCommand> commands;
-  std::vector<EScriptError> faults;
+  std::vector<TScriptFault> faults;
   size_t pos = 0;
   int lineNo = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a byte order mark
@@ -145,11 +150,11 @@ std::vector<TScriptCommand> ParseScript(const std::string& text) {
     try {
       commands.push_back(ParseCommand(line, first, lineNo));
     } catch (const EScriptError& e) {
-      faults.push_back(e);
+      faults.insert(faults.end(), e.Faults.begin(), e.Faults.end());
     }
     if (end == text.size()) break;
   }
-  if (!faults.empty()) throw EScriptError(std::move(faults));
+  if (!faults.empty()) throw EScriptError(faults);
   return commands;
 }
 

@@ -9,14 +9,23 @@
 
 namespace automation {
 
-// A faulty script: Line is the first bad line (0 when no line is concerned), Faults one
-// message per bad line, each naming its line; what() is every fault, one per line.
+// One bad line of a script: its number and what is wrong with it.
+struct TScriptFault {
+  int Line = 0;
+  std::string Message;
+  bool operator==(const TScriptFault& other) const {
+    return Line == other.Line && Message == other.Message;
+  }
+};
+
+// A faulty script: Line is the first bad line (0 when no line is concerned), Faults every bad
+// line; what() names each fault with its line, one per line of text.
 class EScriptError : public std::runtime_error {
  public:
   EScriptError(int line, const std::string& message);
-  explicit EScriptError(std::vector<EScriptError> faults);
+  explicit EScriptError(const std::vector<TScriptFault>& faults);
   int Line;
-  std::vector<std::string> Faults;
+  std::vector<TScriptFault> Faults;
 };
 
 struct TScriptCommand {

@@ -15,6 +15,7 @@
 #include "platform/kernel32/sysinfo.h"
 #include "platform/machine/machine.h"
 #include "platform/winsim/machine_open.h"
+#include "programs/setup/display.h"
 #include "resources/registration.h"
 #include "setup/finish.h"
 #include "setup/messages.h"
@@ -61,6 +62,11 @@ bool RunProtected(F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Nothing may be created (not even the default machine) before setup knows it can run.
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
+    return kExitMisused;
+  }
   try {
     win::SetCurrentMachine(win::OpenProcessMachine());
     win::InitProcess(argc, argv);
@@ -74,6 +80,7 @@ int main(int argc, char** argv) {
     automation::Start();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "setup: %s\n", e.what());
+    automation::RecordExit(kExitMisused);
     return kExitMisused;
   }
 

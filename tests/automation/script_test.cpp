@@ -92,12 +92,16 @@ TEST(Script, EveryBadLineIsReported) {
     ADD_FAILURE() << "no error";
   } catch (const EScriptError& e) {
     EXPECT_EQ(e.Line, 1);
-    const std::vector<std::string> expected = {
-        "SETUP_SCRIPT line 1: unknown command 'clik'",
-        "SETUP_SCRIPT line 4: unknown button 'maybe' (ok, cancel, abort, retry, ignore, yes or no)",
-        "SETUP_SCRIPT line 6: a double quote is not closed"};
+    const std::vector<automation::TScriptFault> expected = {
+        {1, "unknown command 'clik'"},
+        {4, "unknown button 'maybe' (ok, cancel, abort, retry, ignore, yes or no)"},
+        {6, "a double quote is not closed"}};
     EXPECT_EQ(e.Faults, expected);
-    EXPECT_EQ(std::string(e.what()), expected[0] + "\n" + expected[1] + "\n" + expected[2]);
+    EXPECT_EQ(std::string(e.what()),
+              "SETUP_SCRIPT line 1: unknown command 'clik'\n"
+              "SETUP_SCRIPT line 4: unknown button 'maybe' (ok, cancel, abort, retry, ignore, yes "
+              "or no)\n"
+              "SETUP_SCRIPT line 6: a double quote is not closed");
   }
 }
 

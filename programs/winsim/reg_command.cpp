@@ -118,10 +118,15 @@ class OpenKey {
   HKEY key_ = 0;
 };
 
-// reg asks before it overwrites or deletes; without a terminal to ask on, /f is needed.
+// reg asks before it overwrites or deletes; without a terminal to ask on, the switch that
+// confirms is needed, as Windows' reg has it: /y for export, /f for add and delete.
 void Confirm(const Options& o, const std::string& question) {
   if (o.force) return;
-  if (!isatty(STDIN_FILENO)) throw Failure(question + " (give /f to confirm without asking)");
+  if (!isatty(STDIN_FILENO)) {
+    const char* confirm = o.op == "export" ? "/y" : "/f";
+    throw Misuse(question + "? There is no terminal to ask on: give " + confirm +
+                 " to confirm without asking");
+  }
   std::cout << question << " (Yes/No)? " << std::flush;
   std::string answer;
   std::getline(std::cin, answer);

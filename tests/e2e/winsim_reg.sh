@@ -7,7 +7,7 @@ trap 'rm -rf "$dir"' EXIT
 # A Windows NT machine whose user has no administrative rights: winsim still may write
 # HKEY_LOCAL_MACHINE, as the machine's operator.
 mkdir -p "$dir/m"
-echo '{"platform":"nt","version":{"major":4,"minor":0},"admin":false}' > "$dir/m/machine.json"
+echo '{"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":false,"drives":[]}' > "$dir/m/machine.json"
 m="$dir/m"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -25,8 +25,9 @@ class TempMachine {
     char pattern[] = "/tmp/registry_test_XXXXXX";
     dir_ = mkdtemp(pattern);
     std::ofstream(dir_ + "/machine.json")
-        << R"({"platform":")" << platform << R"(","version":{"major":4,"minor":0},"admin":)"
-        << (admin ? "true" : "false") << "}";
+        << R"({"format":1,"platform":")" << platform
+        << R"(","version":{"major":4,"minor":0},"drives":[],"admin":)" << (admin ? "true" : "false")
+        << "}";
     SetCurrentMachine(Machine::Open(dir_));
   }
   ~TempMachine() {

@@ -1,8 +1,9 @@
 // Fuzz target for the INI text (the profile functions' parser and editor). The first input
 // byte picks names from the text itself; the text is read, then a value is set, a key and a
-// section are deleted. Every edit must keep the other sections readable and make the value
-// read back as set. A crash, a sanitizer report or a broken promise is a finding.
-// Seeds: INI files as setup and Windows write them (WIN.INI, SYSTEM.INI, odd line ends).
+// section are deleted. A value set must read back as set, and deleting a key removes one
+// key of that name (the first; a file may hold the same key twice). A crash, a sanitizer report or
+// a broken promise is a finding. Seeds: INI files as setup and Windows write them (WIN.INI,
+// SYSTEM.INI, odd line ends).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.SetValue(section, key, "value");
     win::IniText again(ini.Bytes());
     Check(again.Value(section, key) == std::optional<std::string>("value"));
+    const auto before = win::IniText(ini.Bytes()).KeyNames(section);
     ini.DeleteKey(section, key);
-    Check(!win::IniText(ini.Bytes()).Value(section, key).has_value());
+    const auto after = win::IniText(ini.Bytes()).KeyNames(section);
+    Check(after.size() + 1 == before.size());
   }
   ini.DeleteSection(section);
   ini.ReplaceSection("New", {"a=1", "b=2"});

@@ -15,13 +15,13 @@
 #include "platform/winsim/restart_reboot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzing::FuzzMachineDir(true);
-  const std::string ini = win::CurrentMachine().WindowsDir() + "\\WININIT.INI";
-  const std::string hostIni = win::ResolvePath(ini);
-  if (hostIni.empty()) std::abort();
+  const std::string dir = fuzzing::FuzzMachineDir(true);
   // An earlier input may have renamed the Windows folder away: lay it out again.
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(hostIni).parent_path(), error);
+  std::filesystem::create_directories(dir + "/drives/c/WINDOWS", error);
+  const std::string hostIni =
+      win::ResolvePath(win::CurrentMachine().WindowsDir() + "\\WININIT.INI");
+  if (hostIni.empty()) return 0;
   fuzzing::WriteHostBytes(hostIni, std::string(reinterpret_cast<const char*>(data), size));
   // A file for the renames and deletions to work on.
   fuzzing::WriteHostBytes(win::ResolvePath("C:\\A.TXT"), "a");

@@ -131,7 +131,7 @@ TEST_F(MachineTest, RelativeFileArgumentsComeFromTheHostCurrentFolder) {
   win::InitProcess(7, argv);
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(std::string(win::GetCommandLineA()),
-            "D:\SETUP.EXE /SL D:\SETUP.BIN 0 3267 missing.bin -x");
+            "D:\\SETUP.EXE /SL D:\\SETUP.BIN 0 3267 missing.bin -x");
 }
 
 TEST(SysInfo, Volumes) {

@@ -87,6 +87,10 @@ Options Parse(const std::vector<std::string>& args) {
       o.data = next(), o.dataGiven = true;
     else if (Switch(a, "/y") && o.op == "export")
       o.force = true;
+    else if (Switch(a, "/f") && o.op == "export")
+      throw Misuse("export overwrites a file with /y, not /f (as Windows' reg does)");
+    else if (Switch(a, "/y") && (o.op == "add" || o.op == "delete"))
+      throw Misuse(o.op + " confirms with /f, not /y (as Windows' reg does)");
     else if (o.op == "export" && o.file.empty())  // a host path may start with "/"
       o.file = a;
     else

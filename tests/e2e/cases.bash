@@ -13,11 +13,19 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The state of a folder: every path below it with its type, size and content hash. A missing
-# folder is a state too.
+# folder is a state too. For a machine that can be opened, its databases count by what they
+# hold (winsim snapshot), not by their bytes: SQLite may fold its log into the file, and the
+# file table is made on first use.
 folder_state() {
   if [ ! -e "$1" ]; then echo "(none)"; return; fi
-  (cd "$1" && find . -mindepth 1 \( -name '*-wal' -o -name '*-shm' \) -prune -o -printf '%y %s %p\n' | sort &&
-    find . -type f ! -name '*-wal' ! -name '*-shm' -exec md5sum {} + | sort -k 2)
+  local skip=(-name '*-wal' -o -name '*-shm')
+  local snapshot=""
+  if [ -f "$1/machine.json" ] && snapshot=$("${ANZHUANG_BIN_DIR:?}/winsim" snapshot "$1" 2>/dev/null); then
+    skip+=(-o -name registry.db -o -name files.db)
+  fi
+  (cd "$1" && find . -mindepth 1 \( "${skip[@]}" \) -prune -o -printf '%y %s %p\n' | sort &&
+    find . -type f ! \( "${skip[@]}" \) -exec md5sum {} + | sort -k 2)
+  echo "$snapshot"
 }
 
 run_case() {

@@ -58,4 +58,8 @@ case "$CASE_OUTPUT" in *'D:\garbage.dat'*) fail "uninstall-garbage: the mapped d
 run_case log-none          0 "no event logs"                           "$work/m"      "$w" log "$work/m"
 run_case reboot-failed     1 "(failed, error 2|1 step failed"          -              "$w" reboot "$work/w95"
 run_case reg-added         0 "completed successfully"                  -              "$w" reg add "$work/m" 'HKLM\Software\T' /v V /d new /f
+# One source for the usage: docs/machine.md quotes winsim --help line for line.
+"$w" --help | while IFS= read -r line; do
+  grep -qxF -- "$line" "$src/docs/machine.md" || fail "docs/machine.md lacks the help line: $line"
+done
 echo "ok"

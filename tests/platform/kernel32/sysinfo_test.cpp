@@ -118,11 +118,13 @@ TEST_F(MachineTest, CommandLineAndModuleFile) {
 
 // A file named relative to a host current folder that no drive reaches is taken from that
 // folder, as Windows takes it from the current directory; numbers and switches stay as they
-// are even when a file of that name is there.
+// are even when a file of that name is there. (The program's folder is D:, the current
+// folder another one.)
 TEST_F(MachineTest, RelativeFileArgumentsComeFromTheHostCurrentFolder) {
-  TempFolder dist;
-  const std::string exe = dist.Path() + "/SETUP.EXE";
-  for (const char* name : {"/SETUP.EXE", "/SETUP.BIN", "/0", "/sub.bin"})
+  TempFolder program, dist;
+  const std::string exe = program.Path() + "/SETUP.EXE";
+  std::ofstream(exe) << "x";
+  for (const char* name : {"/SETUP.BIN", "/0"})
     std::ofstream(dist.Path() + name) << "x";
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
@@ -131,7 +133,7 @@ TEST_F(MachineTest, RelativeFileArgumentsComeFromTheHostCurrentFolder) {
   win::InitProcess(7, argv);
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(std::string(win::GetCommandLineA()),
-            "D:\\SETUP.EXE /SL D:\\SETUP.BIN 0 3267 missing.bin -x");
+            "D:\\SETUP.EXE /SL E:\\SETUP.BIN 0 3267 missing.bin -x");
 }
 
 TEST(SysInfo, Volumes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,9 @@ TEST(MachineCheck, DamagedDatabasesAreRefused) {
     win::SetCurrentMachine(nullptr);
     std::ofstream(machine.Dir() + file, std::ios::binary | std::ios::trunc)
         << std::string(8192, '\x5A');
+    // What SQLite's log held goes too: the random bytes are all there is.
+    std::remove((machine.Dir() + file + "-wal").c_str());
+    std::remove((machine.Dir() + file + "-shm").c_str());
     ExpectRefused(machine.Dir(), {machine.Dir() + file, "not a readable database"});
   }
 }

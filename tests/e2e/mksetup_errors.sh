@@ -15,9 +15,10 @@ JSON
 cat >"$work/nodest.json" <<'JSON'
 {"header": {"ProductName": "P"}, "files": [{"DestName": "", "text": "a"}]}
 JSON
-cat >"$work/ok.json" <<'JSON'
-{"header": {"ProductName": "P"}, "files": [{"DestName": "a.bin", "bytes": "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"}]}
-JSON
+# 1 KB of file data: 200 slices of 17 bytes.
+hex=$(for _ in 1 2 3 4; do printf '%02x' $(seq 0 255); done)
+printf '{"header": {"ProductName": "P"}, "files": [{"DestName": "a.bin", "bytes": "%s"}]}\n' "$hex" \
+  >"$work/ok.json"
 : >"$work/empty.0"
 "$m" "$work/ok.json" "$work/good" >/dev/null
 head -c 40 "$work/good/SETUP.0" >"$work/cut.0"

@@ -54,6 +54,11 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
     throw std::runtime_error(file + ": not valid JSON (at byte " + std::to_string(e.byte) +
                              "); the machine is damaged (make a new one with winsim new, or " +
                              "mend the file)");
+  } catch (const nlohmann::json::exception&) {
+    // The parser's other refusal: a number beyond what it can hold.
+    throw std::runtime_error(file +
+                             ": not valid JSON (a number is too large); the machine is damaged "
+                             "(make a new one with winsim new, or mend the file)");
   }
   CheckMachineProfile(profile, file);
   CheckMachineDatabase(root + "/registry.db");

@@ -50,6 +50,8 @@ TEST(MachineCheck, DamagedProfilesAreRefusedNamingWhatIsWrong) {
       {"[1,2]", "not a JSON object"},
       {"{\"format\":1,", "not valid JSON"},
       {"", "not valid JSON"},
+      // Found by machinejson_fuzz: the parser's overflow escaped as its own exception.
+      {R"({"format":1,"x":23636e935})", "a number is too large"},
   };
   for (const Case& c : cases) {
     TempFolder dir;

@@ -43,9 +43,10 @@ expect_rc 0 "$winsim" reg query "$m" 'HKLM\Software\示例' /s
 grep -q '(Default)    REG_SZ    默认' "$dir/out" || fail "query /s default value"
 grep -q 'HKEY_LOCAL_MACHINE\\Software\\示例\\Sub' "$dir/out" || fail "query /s subkey"
 
-# Overwriting and deleting need /f when there is nobody to ask; nothing changes without it.
-expect_rc 1 "$winsim" reg add "$m" 'HKCU\Software\X' /v b /t REG_BINARY /d 02 </dev/null
-expect_rc 1 "$winsim" reg delete "$m" 'HKLM\Software\示例' </dev/null
+# Overwriting and deleting need /f when there is nobody to ask (a misuse: the switch is
+# missing); nothing changes without it.
+expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\X' /v b /t REG_BINARY /d 02 </dev/null
+expect_rc 2 "$winsim" reg delete "$m" 'HKLM\Software\示例' </dev/null
 expect_rc 0 "$winsim" reg query "$m" 'HKCU\Software\X' /v b
 grep -q 'REG_BINARY    01FF' "$dir/out" || fail "value changed without /f"
 expect_rc 0 "$winsim" reg delete "$m" 'HKLM\Software\示例' /v m /f

@@ -63,10 +63,28 @@ void CheckArguments(const TScriptCommand& c) {
 
 }  // namespace
 
+namespace {
+
+std::string FaultText(int line, const std::string& message) {
+  return line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message : message;
+}
+
+std::string FaultsText(const std::vector<TScriptFault>& faults) {
+  std::string text;
+  for (const TScriptFault& f : faults)
+    text += (text.empty() ? "" : "\n") + FaultText(f.Line, f.Message);
+  return text;
+}
+
+}  // namespace
+
 EScriptError::EScriptError(int line, const std::string& message)
-    : std::runtime_error(line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message
-                                  : message),
-      Line(line) {}
+    : std::runtime_error(FaultText(line, message)), Line(line), Faults{{line, message}} {}
+
+EScriptError::EScriptError(const std::vector<TScriptFault>& faults)
+    : std::runtime_error(FaultsText(faults)),
+      Line(faults.empty() ? 0 : faults.front().Line),
+      Faults(faults) {}
 
 std::vector<std::string> SplitScriptLine(const std::string& line) {
   std::vector<std::string> args;
@@ -91,8 +109,36 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
   return args;
 }
 
+namespace {
+
+// Parses one command line (not blank, not a comment); throws EScriptError naming the line.
+TScriptCommand ParseCommand(const std::string& line, size_t first, int lineNo) {
+  TScriptCommand c;
+  c.Line = lineNo;
+  c.Source = line.substr(first);
+  std::vector<std::string> words;
+  try {
+    words = SplitScriptLine(line);
+  } catch (const EScriptError& e) {
+    throw EScriptError(lineNo, e.Faults.front().Message);
+  }
+  c.Name = words[0];
+  c.Args.assign(words.begin() + 1, words.end());
+  const CommandShape* shape = nullptr;
+  for (const CommandShape& s : kCommands)
+    if (c.Name == s.name) shape = &s;
+  if (!shape) throw EScriptError(lineNo, "unknown command '" + c.Name + "'");
+  if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
+    throw EScriptError(lineNo, std::string("usage: ") + shape->usage);
+  CheckArguments(c);
+  return c;
+}
+
+}  // namespace
+
 std::vector<TScriptCommand> ParseScript(const std::string& text) {
   std::vector<TScriptCommand> commands;
+  std::vector<TScriptFault> faults;
   size_t pos = 0;
   int lineNo = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a byte order mark
@@ -108,27 +154,14 @@ std::vector<TScriptCommand> ParseScript(const std::string& text) {
       if (end == text.size()) break;
       continue;
     }
-    TScriptCommand c;
-    c.Line = lineNo;
-    c.Source = line.substr(first);
-    std::vector<std::string> words;
     try {
-      words = SplitScriptLine(line);
+      commands.push_back(ParseCommand(line, first, lineNo));
     } catch (const EScriptError& e) {
-      throw EScriptError(lineNo, e.what());
+      faults.insert(faults.end(), e.Faults.begin(), e.Faults.end());
     }
-    c.Name = words[0];
-    c.Args.assign(words.begin() + 1, words.end());
-    const CommandShape* shape = nullptr;
-    for (const CommandShape& s : kCommands)
-      if (c.Name == s.name) shape = &s;
-    if (!shape) throw EScriptError(lineNo, "unknown command '" + c.Name + "'");
-    if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
-      throw EScriptError(lineNo, std::string("usage: ") + shape->usage);
-    CheckArguments(c);
-    commands.push_back(c);
     if (end == text.size()) break;
   }
+  if (!faults.empty()) throw EScriptError(faults);
   return commands;
 }
 

@@ -9,10 +9,23 @@
 
 namespace automation {
 
+// One bad line of a script: its number and what is wrong with it.
+struct TScriptFault {
+  int Line = 0;
+  std::string Message;
+  bool operator==(const TScriptFault& other) const {
+    return Line == other.Line && Message == other.Message;
+  }
+};
+
+// A faulty script: Line is the first bad line (0 when no line is concerned), Faults every bad
+// line; what() names each fault with its line, one per line of text.
 class EScriptError : public std::runtime_error {
  public:
   EScriptError(int line, const std::string& message);
+  explicit EScriptError(const std::vector<TScriptFault>& faults);
   int Line;
+  std::vector<TScriptFault> Faults;
 };
 
 struct TScriptCommand {
@@ -28,7 +41,7 @@ struct TScriptCommand {
 std::vector<std::string> SplitScriptLine(const std::string& line);
 
 // Parses and checks a whole script: known command, argument count, button, key and number
-// arguments. Throws EScriptError with the line number of the first fault.
+// arguments. Throws EScriptError listing every bad line, so that one run shows them all.
 std::vector<TScriptCommand> ParseScript(const std::string& text);
 
 }  // namespace automation

@@ -25,7 +25,8 @@ using Clock = BenchClock;
 void OpenBenchMachine(const std::string& dir) {
   std::filesystem::create_directories(dir + "/drives/c/WINNT");
   std::ofstream(dir + "/machine.json")
-      << R"({"platform":"nt","admin":true,"drives":[{"letter":"C","host":"drives/c"}]})";
+      << R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":true,)"
+      << R"("drives":[{"letter":"C","host":"drives/c"}]})";
   SetCurrentMachine(Machine::Open(dir));
 }
 

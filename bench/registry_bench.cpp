@@ -21,7 +21,8 @@ constexpr int kValues = 10000;
 
 // A machine without drives in the folder, made current.
 void OpenBenchMachine(const std::string& dir) {
-  std::ofstream(dir + "/machine.json") << R"({"platform":"nt","admin":true})";
+  std::ofstream(dir + "/machine.json")
+      << R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":true,"drives":[]})";
   SetCurrentMachine(Machine::Open(dir));
 }
 

@@ -25,6 +25,7 @@ constexpr std::array<const char*, startupMessageCount> kTexts = {
     "内部错误 C100",
     "安装程序无法建立目录“%s”",
     "安装程序无法重新启动您的计算机。请您自行重新启动。",
+    "无法读取安装程序文件“%s”：%s",
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ enum TStartupMessage {
   msgInternalErrorC100,
   msgCannotCreateTempDir,
   msgCannotRestart,
+  msgSetupFileCannotRead,
   startupMessageCount
 };
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "common/cmdline.h"
 #include "common/exception.h"
@@ -133,8 +134,18 @@ void LoadSetupDataFile(TSetupState& state) {
     if (!IsExistingFile(fileName)) AbortWithMessage(StartupMessage(msgSetupFileMissing));
   }
 
-  // The source closes the file on every path out of here.
-  TMachineFileSource file(fileName);
+  // The source closes the file on every path out of here. A file that cannot be opened is
+  // named in the message: the system's text alone does not say which file it means.
+  std::unique_ptr<TMachineFileSource> opened;
+  try {
+    opened = std::make_unique<TMachineFileSource>(fileName);
+  } catch (const EInOutError& e) {
+    std::string text = win::SystemErrorText(e.ErrorCode);
+    if (text.empty()) text = e.what();
+    throw EInOutError(e.ErrorCode,
+                      FormatMessageText(StartupMessage(msgSetupFileCannotRead), {fileName, text}));
+  }
+  TMachineFileSource& file = *opened;
   file.Seek(state.SetupDataOffset);
   char id[SetupDataFileIDSize] = {};
   file.Read(id, sizeof id);

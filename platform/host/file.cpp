@@ -12,6 +12,14 @@
 
 namespace host {
 
+namespace {
+
+bool IsPlainFileOrFolder(mode_t mode) {
+  return S_ISREG(mode) || S_ISDIR(mode);
+}
+
+}  // namespace
+
 File::~File() {
   Close();
 }
@@ -45,8 +53,25 @@ int File::Open(const std::string& path, const OpenMode& mode) {
   if (mode.truncate) flags |= O_TRUNC;
   if (mode.append) flags |= O_APPEND;
   if (mode.folder) flags |= O_DIRECTORY;
-  fd_ = ::open(path.c_str(), flags, mode.permissions);
-  return fd_ < 0 ? errno : 0;
+  // Only files and folders are opened: a FIFO, socket or device (or a link to one) could
+  // block the program for ever or act on the host, and Windows would not open it as a file.
+  struct stat before;
+  if (::stat(path.c_str(), &before) == 0 && !IsPlainFileOrFolder(before.st_mode)) return EACCES;
+  // Non-blocking until it is known what was opened: the path may have changed meanwhile.
+  fd_ = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode.permissions);
+  if (fd_ < 0) return errno == ENXIO ? EACCES : errno;
+  struct stat opened;
+  if (::fstat(fd_, &opened) != 0 || !IsPlainFileOrFolder(opened.st_mode)) {
+    Close();
+    return EACCES;
+  }
+  const int status = ::fcntl(fd_, F_GETFL);
+  if (status < 0 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    Close();
+    return error;
+  }
+  return 0;
 }
 
 int File::Close() {

@@ -35,7 +35,8 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens the file (closing what was open before); the descriptor is not inherited by the
-  // programs the process starts.
+  // programs the process starts. Only a file or a folder is opened: anything else (a FIFO,
+  // socket or device, also through a link) gives EACCES without blocking.
   int Open(const std::string& path, const OpenMode& mode);
   bool IsOpen() const { return fd_ >= 0; }
   int Close();

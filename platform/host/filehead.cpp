@@ -1,14 +1,16 @@
 #include "platform/host/filehead.h"
 
-#include <fstream>
+#include "platform/host/file.h"
 
 namespace host {
 
 std::string FileHead(const std::string& path, std::size_t count) {
-  std::ifstream in(path, std::ios::binary);
+  // Through File, which opens no FIFO or device: a program file that is one must not block.
+  File file;
   std::string head(count, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(count));
-  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t done = 0;
+  if (file.Open(path, OpenMode()) != 0 || file.ReadAt(0, head.data(), count, done) != 0) done = 0;
+  head.resize(done);
   return head;
 }
 

@@ -33,6 +33,16 @@ std::string* FindVariable(const std::string& name) {
   return nullptr;
 }
 
+// Whether an argument names an existing file relative to the host folder: not a switch, not
+// a number (an offset given beside a file name), no drive letter.
+bool IsRelativeHostFile(const std::string& hostFolder, const std::string& arg) {
+  if (arg.empty() || arg[0] == '/' || arg[0] == '-' || arg.find(':') != std::string::npos)
+    return false;
+  if (arg.find_first_not_of("0123456789$+-abcdefABCDEF") == std::string::npos) return false;
+  host::FileStatus status;
+  return host::Status(hostFolder + "/" + arg, status) == 0 && status.IsFile();
+}
+
 std::string Quoted(const std::string& arg) {
   if (!arg.empty() && arg.find_first_of(" \t") == std::string::npos) return arg;
   return "\"" + arg + "\"";
@@ -99,8 +109,14 @@ void InitProcess(int argc, const char* const* argv) {
   if (ps.moduleFileName.empty())
     throw std::runtime_error("no free drive letter to reach the program's folder");
   std::string line = Quoted(ps.moduleFileName);
+  std::string hostCwd = host::CurrentFolder();
+  if (hostCwd.empty()) hostCwd = "/";
+  const std::string cwd = WindowsPathOfHost(hostCwd, false);
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    // A file named relative to a host folder that no drive reaches: Windows would take it
+    // from the current directory, which is that folder, so it is reached as the full path.
+    if (cwd.empty() && IsRelativeHostFile(hostCwd, arg)) arg = hostCwd + "/" + arg;
     if (!arg.empty() && arg[0] == '/' && host::Exists(arg)) {
       std::string mapped = MapHostPath(arg);
       if (mapped.empty()) throw std::runtime_error("no free drive letter to reach " + arg);
@@ -111,8 +127,6 @@ void InitProcess(int argc, const char* const* argv) {
     line += " " + Quoted(arg);
   }
   ps.commandLine = line;
-  std::string hostCwd = host::CurrentFolder();
-  std::string cwd = WindowsPathOfHost(hostCwd.empty() ? "/" : hostCwd, false);
   if (!cwd.empty()) SetCurrentDirectoryA(cwd);
 }
 

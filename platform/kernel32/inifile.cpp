@@ -37,6 +37,14 @@ bool SameName(const std::string& a, const std::string& b) {
 
 const char kCrLf[] = "\r\n";
 
+// What must come before a new line that follows the line ending at lineEnd: nothing after a
+// line break, "\n" after a bare CR (the last line of a text may stop there), else CR LF.
+std::string BreakBefore(const std::string& text, size_t lineEnd) {
+  if (lineEnd > 0 && text[lineEnd - 1] == '\n') return "";
+  if (lineEnd > 0 && text[lineEnd - 1] == '\r') return "\n";
+  return kCrLf;
+}
+
 }  // namespace
 
 bool IniNamesEqual(const std::string& a, const std::string& b) {
@@ -187,12 +195,12 @@ size_t IniText::InsertionPoint(const Section& section, std::string* prefix) cons
   if (!found) return 0;  // an empty nameless part: the start of the text
   const Line& line = lines_[after];
   // A last line without its line break gets one before the new line.
-  if (line.end == line.contentEnd) *prefix = kCrLf;
+  *prefix = BreakBefore(text_, line.end);
   return line.end;
 }
 
 std::string IniText::AppendPrefix() const {
-  return !text_.empty() && text_.back() != '\n' ? kCrLf : "";
+  return text_.empty() ? "" : BreakBefore(text_, text_.size());
 }
 
 void IniText::Splice(size_t from, size_t to, const std::string& bytes) {
@@ -254,7 +262,7 @@ bool IniText::ReplaceSection(const std::string& section, const std::vector<std::
   // The old lines run from after the header to the last non-blank line of the section.
   size_t from = s->hasHeader ? lines_[s->header].end : 0;
   std::string prefix;
-  if (s->hasHeader && lines_[s->header].end == lines_[s->header].contentEnd) prefix = kCrLf;
+  if (s->hasHeader) prefix = BreakBefore(text_, lines_[s->header].end);
   size_t to = from;
   for (size_t i = s->first; i < s->last; ++i)
     if (lines_[i].kind != Kind::kBlank) to = lines_[i].end;

@@ -41,7 +41,8 @@ DWORD ExpandEnvironmentStringsA(const std::string& source, char* destination, DW
 // Sets up the process's view at program start: the program file (argv[0] made absolute,
 // links not resolved, reached through a drive of the machine or a CD-ROM drive mapped for
 // the run), the command line (absolute host paths among the arguments reached the same
-// way), and the current directory (the host's when it lies on a drive). The current
+// way, and so is a file named relative to a host current folder that no drive reaches),
+// and the current directory (the host's when it lies on a drive). The current
 // machine must be set. Throws std::runtime_error when no drive letter is free.
 void InitProcess(int argc, const char* const* argv);
 const char* GetCommandLineA();

@@ -1,5 +1,6 @@
 #include "platform/machine/machine.h"
 
+#include <cstring>
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
 #include "platform/machine/filetable.h"
+#include "platform/machine/machine_check.h"
 #include "platform/machine/process.h"
 
 namespace win {
@@ -69,16 +71,35 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
   std::string root = hostDir;
   while (root.size() > 1 && root.back() == '/')
     root.pop_back();
+  const std::string file = root + "/machine.json";
   std::string text;
-  if (host::ReadFile(root + "/machine.json", text) != 0)
-    throw std::runtime_error("no machine at " + root + " (machine.json missing)");
-  std::istringstream in(text);
+  if (const int error = host::ReadFile(file, text)) {
+    if (!host::Exists(file))
+      throw std::runtime_error("no machine at " + root +
+                               " (machine.json is missing; make one with winsim new)");
+    throw std::runtime_error(file + ": cannot be read (" + std::strerror(error) + ")");
+  }
   nlohmann::json profile;
   try {
-    in >> profile;
+    profile = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // The parser's own text names its internals; the byte offset is what helps.
+    throw std::runtime_error(file + ": not valid JSON (at byte " + std::to_string(e.byte) +
+                             "); the machine is damaged (make a new one with winsim new, or " +
+                             "mend the file)");
+  } catch (const nlohmann::json::exception&) {
+    // The parser's other refusal: a number beyond what it can hold.
+    throw std::runtime_error(file +
+                             ": not valid JSON (a number is too large); the machine is damaged "
+                             "(make a new one with winsim new, or mend the file)");
+  }
+  CheckMachineProfile(profile, file);
+  CheckMachineDatabase(root + "/registry.db");
+  CheckMachineDatabase(root + "/state/files.db");
+  try {
     return std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
   } catch (const nlohmann::json::exception& e) {
-    throw std::runtime_error(root + "/machine.json: " + e.what());
+    throw std::runtime_error(file + ": " + e.what());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/advapi32/registry.h"
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
+#include "platform/host/process.h"
 #include "platform/winsim/machine_layout.h"
 #include "platform/winsim/machine_seed.h"
 
@@ -85,12 +86,10 @@ Drive ParseDriveOption(const std::string& option) {
   return d;
 }
 
-std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineOptions& options) {
-  std::string dir = Absolute(dirArg);
-  while (dir.size() > 1 && dir.back() == '/')
-    dir.pop_back();
-  if (host::Exists(dir + "/machine.json"))
-    throw std::runtime_error(dir + " already holds a machine");
+namespace {
+
+// Makes the machine in dir (an absolute path), in place.
+std::unique_ptr<Machine> BuildMachine(const std::string& dir, const MachineOptions& options) {
   MachineLayout layout = MakeLayout(options);
 
   std::vector<Drive> drives(2);
@@ -185,6 +184,40 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
     throw;
   }
   return ExchangeCurrentMachine(std::move(previous));
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineOptions& options) {
+  std::string dir = Absolute(dirArg);
+  while (dir.size() > 1 && dir.back() == '/')
+    dir.pop_back();
+  if (host::Exists(dir + "/machine.json"))
+    throw std::runtime_error(dir + " already holds a machine");
+  std::vector<std::string> names;
+  if (host::Exists(dir) && (host::ListFolder(dir, names) != 0 || !names.empty()))
+    return BuildMachine(dir, options);  // a folder with content of its own: made in place
+  // Made beside its place and renamed into it once complete, so that a failure leaves
+  // nothing behind and nobody sees half a machine.
+  const std::size_t slash = dir.rfind('/');
+  const std::string parent = slash == 0 ? "/" : dir.substr(0, slash);
+  std::string failed;
+  if (host::MakeFolders(parent, &failed) != 0)
+    throw std::runtime_error("cannot make the folder " + failed);
+  const std::string tmp = dir.substr(0, slash + 1) + "." + dir.substr(slash + 1) + ".new." +
+                          std::to_string(host::ProcessId());
+  host::RemoveTree(tmp);
+  try {
+    BuildMachine(tmp, options);
+  } catch (...) {
+    host::RemoveTree(tmp);
+    throw;
+  }
+  if (host::Rename(tmp, dir) != 0) {
+    host::RemoveTree(tmp);
+    throw std::runtime_error("cannot move the new machine into place at " + dir);
+  }
+  return Machine::Open(dir);
 }
 
 }  // namespace win

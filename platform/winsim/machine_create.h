@@ -16,8 +16,10 @@ namespace win {
 // taken from the current directory. Throws std::runtime_error with a readable message.
 Drive ParseDriveOption(const std::string& driveOption);
 
-// Creates the machine in dir (created when missing). Throws std::runtime_error when dir
-// already holds a machine, the profile is unknown or anything cannot be written.
+// Creates the machine in dir (created when missing). A missing or empty dir gets a machine
+// made beside it and renamed into place when complete, so that a failure leaves nothing
+// behind; a folder with content of its own gets it in place. Throws std::runtime_error when
+// dir already holds a machine, the profile is unknown or anything cannot be written.
 std::unique_ptr<Machine> CreateMachine(const std::string& dir, const MachineOptions& options);
 
 }  // namespace win

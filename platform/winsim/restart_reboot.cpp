@@ -8,6 +8,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/gdi32/fonts.h"
 #include "platform/host/filesystem.h"
+#include "platform/kernel32/errortext.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/moveex.h"
 #include "platform/kernel32/paths.h"
@@ -19,7 +20,13 @@ namespace win {
 namespace {
 
 std::string Result(BOOL ok) {
-  return ok ? "" : " (failed, error " + std::to_string(GetLastError()) + ")";
+  if (ok) return "";
+  const DWORD error = GetLastError();
+  std::string text = SystemErrorText(error);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  return std::string(" ") + kRestartStepFailed + " " + std::to_string(error) +
+         (text.empty() ? "" : ": " + text) + ")";
 }
 
 // Deletes a file or an empty folder.

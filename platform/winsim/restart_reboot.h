@@ -8,6 +8,9 @@
 
 namespace win {
 
+// What the line of a step that failed holds: "(failed, error N: the system's text)".
+constexpr const char kRestartStepFailed[] = "(failed, error";
+
 // Carries out the restart on the current machine; returns one line per action, in order.
 std::vector<std::string> CarryOutRestart();
 

@@ -7,14 +7,24 @@ namespace mksetup {
 
 namespace {
 
+// A required text must say something: an empty one would build a package that shows or
+// installs nothing there (a caption "安装 - ", a file without a name).
+void RequireText(const TNode& n, const char* key) {
+  if (!n.Has(key)) n.Fail(std::string("the field \"") + key + "\" is required");
+  const TNode value = n[key];
+  if (value.Value().is_string() && value.Value().get<std::string>().empty())
+    value.Fail(std::string("the field \"") + key + "\" must not be empty");
+}
+
 // A record from a description object: only its described fields and the extra keys may
-// appear, the required ones must; absent fields keep the description's defaults.
+// appear, the required ones must and must not be empty; absent fields keep the
+// description's defaults.
 template <class T>
 T ReadRecord(const TNode& n, std::initializer_list<const char*> required,
              std::initializer_list<const char*> extraKeys = {}) {
   n.ExpectObject(DescribedKeys<T>(extraKeys));
   for (const char* key : required)
-    if (!n.Has(key)) n.Fail(std::string("the field \"") + key + "\" is required");
+    RequireText(n, key);
   T record = DescribedDefaults<T>();
   ReadFields(n, record);
   return record;
@@ -49,8 +59,7 @@ std::string FileContents(const TNode& n, const TEntryContext& context, win::FILE
 
 void ReadFile(const TNode& n, const TEntryContext& context, TPackage& package) {
   TFileItem r = ReadRecord<TFileItem>(n, {}, {"version", "source", "text", "bytes"});
-  if (!n.Has("DestName") && (r.Flags & fxUninstallProgram) == 0)
-    n.Fail("the field \"DestName\" is required");
+  if (n.Has("DestName") || (r.Flags & fxUninstallProgram) == 0) RequireText(n, "DestName");
   win::FILETIME sourceTime;
   std::string contents = FileContents(n, context, sourceTime);
   if (!n.Has("FileTime")) r.FileTime = sourceTime;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,15 @@ std::int64_t Number(const std::string& text, const char* option) {
   char* end = nullptr;
   errno = 0;
   long long value = std::strtoll(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0' || errno != 0 || value < 0)
-    Usage(std::string(option) + " needs a number, not \"" + text + "\"");
+  if (text.empty() || *end != '\0' || (errno != 0 && errno != ERANGE) || value < 0 ||
+      text[0] == '-')
+    Usage(std::string(option) + " needs a whole number of 0 or more, not \"" + text + "\"");
+  if (errno == ERANGE) Usage(std::string(option) + " " + text + " is too large");
   return value;
 }
+
+// More slice files than this are almost surely a slice size given in the wrong unit.
+constexpr std::size_t kManySlices = 100;
 
 TRunningWindows WindowsNamed(const std::string& name) {
   if (name == "win95") return {false, 0x0400};
@@ -87,7 +93,14 @@ int Dump(const std::vector<std::string>& args) {
       Usage("more than one file to dump");
   }
   if (file.empty()) Usage("--dump needs a setup data file");
-  return DumpPackage(file, options, std::cout) ? 0 : 1;
+  try {
+    return DumpPackage(file, options, std::cout) ? 0 : 1;
+  } catch (const std::exception& e) {
+    // The reader's errors ("Read beyond end of file") do not say which file they mean.
+    throw std::runtime_error(file + ": " + e.what() +
+                             " (not a complete setup data file: cut short, empty or another "
+                             "kind of file?)");
+  }
 }
 
 int Build(const std::vector<std::string>& args) {
@@ -108,7 +121,9 @@ int Build(const std::vector<std::string>& args) {
     else if (args[i] == "--slice-size") {
       if (i + 1 >= args.size()) Usage("--slice-size needs a value");
       sliceSize = Number(args[++i], "--slice-size");
-      if (sliceSize > 0x7FFFFFFF || (sliceSize != 0 && sliceSize < kMinSliceSize))
+      if (sliceSize > 0x7FFFFFFF)
+        Usage("--slice-size " + std::to_string(sliceSize) + " is too large (at most 2147483647)");
+      if (sliceSize != 0 && sliceSize < kMinSliceSize)
         Usage("--slice-size must be 0 or " + std::to_string(kMinSliceSize) + " to 2147483647");
     } else if (args[i].rfind("--", 0) == 0)
       Usage("unknown option " + args[i]);
@@ -138,6 +153,10 @@ int Build(const std::vector<std::string>& args) {
     items.push_back({o.SingleFileName, singleFile.Bytes, ""});
   } else {
     TBuiltPackage built = BuildPackage(desc.Package, o.Build);
+    if (built.Slices.size() > kManySlices)
+      std::cerr << "mksetup: warning: " << built.Slices.size() << " slice files of at most "
+                << o.Build.SliceSize << " bytes each; is the slice size meant in bytes? (0 "
+                << "gives one slice)\n";
     items = PlanOutput(built, o.Layout);
     std::string start = StartFolder(o.Layout);
     if (!start.empty()) folder += "/" + start;

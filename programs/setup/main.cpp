@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     automation::Start();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "setup: %s\n", e.what());
+    automation::RecordExit(kExitMisused);
     return kExitMisused;
   }
 

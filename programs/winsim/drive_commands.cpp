@@ -12,7 +12,7 @@ namespace {
 
 win::Drive& RemovableDrive(win::Machine& m, const std::string& driveOption) {
   if (driveOption.size() != 2 || driveOption[1] != ':')
-    throw std::runtime_error("\"" + driveOption + "\" is no drive (expected X:)");
+    throw EUsage("\"" + driveOption + "\" is no drive (expected X:)");
   win::Drive* d = m.FindDrive(driveOption[0]);
   if (!d) throw std::runtime_error("the machine has no drive " + driveOption);
   if (d->type != win::DRIVE_REMOVABLE && d->type != win::DRIVE_CDROM)
@@ -23,7 +23,7 @@ win::Drive& RemovableDrive(win::Machine& m, const std::string& driveOption) {
 }  // namespace
 
 int RunInsertCommand(const Args& args) {
-  if (args.size() != 3) throw std::runtime_error("usage: winsim insert DIR X: HOSTDIR");
+  if (args.size() != 3) throw EUsage("expected DIR X: HOSTDIR");
   auto m = win::Machine::Open(args[0]);
   win::Drive& d = RemovableDrive(*m, args[1]);
   std::string host = args[2];
@@ -41,7 +41,7 @@ int RunInsertCommand(const Args& args) {
 }
 
 int RunEjectCommand(const Args& args) {
-  if (args.size() != 2) throw std::runtime_error("usage: winsim eject DIR X:");
+  if (args.size() != 2) throw EUsage("expected DIR X:");
   auto m = win::Machine::Open(args[0]);
   win::Drive& d = RemovableDrive(*m, args[1]);
   d.host.clear();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/machine.h"
 #include "platform/winsim/snapshot.h"
@@ -13,23 +14,29 @@
 namespace {
 
 void OpenOnly(const Args& args, const char* command) {
-  if (args.size() != 1) throw std::runtime_error(std::string("usage: winsim ") + command + " DIR");
+  (void)command;
+  if (args.size() != 1) throw EUsage("expected one machine directory");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
 }
 
-void PrintLogs(const std::string& host, const std::string& rel) {
+// Prints the logs below the folder; returns how many.
+int PrintLogs(const std::string& host, const std::string& rel) {
+  int count = 0;
   std::vector<win::FolderEntry> entries;
-  if (!win::ListFolder(host, entries)) return;
+  if (!win::ListFolder(host, entries)) return 0;
   for (const auto& e : entries) {
     std::string path = host + "/" + e.hostName;
     std::string name = rel.empty() ? e.hostName : rel + "/" + e.hostName;
     if (e.isDir) {
-      PrintLogs(path, name);
+      count += PrintLogs(path, name);
     } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
-      std::ifstream in(path, std::ios::binary);
-      std::cout << "state/" << name << ":\n" << in.rdbuf();
+      std::string content;
+      if (host::ReadFile(path, content) != 0) throw std::runtime_error("cannot read " + path);
+      std::cout << "state/" << name << ":\n" << content;
+      ++count;
     }
   }
+  return count;
 }
 
 }  // namespace
@@ -42,7 +49,9 @@ int RunSnapshotCommand(const Args& args) {
 
 int RunLogCommand(const Args& args) {
   OpenOnly(args, "log");
-  PrintLogs(win::CurrentMachine().StateDir(), "");
+  if (PrintLogs(win::CurrentMachine().StateDir(), "") == 0)
+    std::cout << "no event logs on this machine (no shell notifications, broadcast messages or "
+                 "opened documents yet)\n";
   return 0;
 }
 

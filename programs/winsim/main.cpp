@@ -1,4 +1,5 @@
-// winsim: creates and inspects emulated Windows machines.
+// winsim: creates and inspects emulated Windows machines. Exit codes, for every command:
+// 0 everything asked for was done, 1 an operation failed, 2 the command line was misused.
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -37,7 +38,8 @@ const Command kCommands[] = {
      "uninstall DIR PATH-OF-LOG        replay an uninstall log file in uninstall mode\n"
      "  uninstall DIR --program KEY      uninstall a program that winsim programs lists"},
     {"hold", RunHoldCommand,
-     "hold DIR PATH [--share r|w|d]... keep a file open until stdin ends (tests)"},
+     "hold DIR PATH [--share r|w|d]... [--write]\n"
+     "                                   keep a file open until stdin ends (tests)"},
 };
 
 void Usage(std::ostream& out) {
@@ -58,21 +60,24 @@ int main(int argc, char** argv) {
   }
   std::string name = argv[1];
   Args args(argv + 2, argv + argc);
-  try {
-    if (name == "reg") return RunRegCommand(args);
-    for (const auto& c : kCommands) {
-      if (name != c.name) continue;
-      if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << "usage: winsim " << c.summary << "\n";
-        return 0;
-      }
-      return c.run(args);
+  if (name == "reg") return RunRegCommand(args);
+  for (const auto& c : kCommands) {
+    if (name != c.name) continue;
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+      std::cout << "usage: winsim " << c.summary << "\n";
+      return 0;
     }
-    std::cerr << "winsim: unknown command \"" << name << "\"\n";
-    Usage(std::cerr);
-    return 2;
-  } catch (const std::exception& e) {
-    std::cerr << "winsim " << name << ": " << e.what() << "\n";
-    return 1;
+    try {
+      return c.run(args);
+    } catch (const EUsage& e) {
+      std::cerr << "winsim " << name << ": " << e.what() << "\nusage: winsim " << c.summary << "\n";
+      return 2;
+    } catch (const std::exception& e) {
+      std::cerr << "winsim " << name << ": " << e.what() << "\n";
+      return 1;
+    }
   }
+  std::cerr << "winsim: unknown command \"" << name << "\"\n";
+  Usage(std::cerr);
+  return 2;
 }

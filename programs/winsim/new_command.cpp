@@ -1,22 +1,15 @@
 // winsim new: makes a machine directory.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
 #include "platform/winsim/machine_create.h"
+#include "platform/winsim/machine_layout.h"
 #include "programs/winsim/commands.h"
-
-namespace {
-
-std::string Value(const Args& args, size_t& i) {
-  if (i + 1 >= args.size()) throw std::runtime_error(args[i] + " needs a value");
-  return args[++i];
-}
-
-}  // namespace
 
 int RunNewCommand(const Args& args) {
   win::MachineOptions options;
@@ -25,20 +18,34 @@ int RunNewCommand(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--profile") {
-      options.profile = Value(args, i);
+      options.profile = OptionValue(args, i);
+      const auto& names = win::ProfileNames();
+      if (std::find(names.begin(), names.end(), options.profile) == names.end()) {
+        std::string known;
+        for (const std::string& n : names)
+          known += (known.empty() ? "" : ", ") + n;
+        throw EUsage("unknown profile \"" + options.profile + "\" (one of " + known + ")");
+      }
     } else if (a == "--no-admin") {
       options.admin = false;
     } else if (a == "--user") {
-      options.user = Value(args, i);
+      options.user = OptionValue(args, i);
     } else if (a == "--english") {
       options.english = true;
     } else if (a == "--drive") {
-      options.drives.push_back(win::ParseDriveOption(Value(args, i)));
+      const std::string& driveOption = OptionValue(args, i);
+      try {
+        options.drives.push_back(win::ParseDriveOption(driveOption));
+      } catch (const std::runtime_error& e) {
+        // A folder that is missing is a failure; a malformed option a misuse.
+        if (std::string(e.what()).find("(expected") != std::string::npos) throw EUsage(e.what());
+        throw;
+      }
     } else if (a == "--share") {
-      std::string driveOption = Value(args, i);
+      std::string driveOption = OptionValue(args, i);
       size_t eq = driveOption.find('=');
       if (driveOption.compare(0, 2, "\\\\") != 0 || eq == std::string::npos)
-        throw std::runtime_error("--share " + driveOption + ": expected \\\\SERVER\\SHARE=HOSTDIR");
+        throw EUsage("--share " + driveOption + ": expected \\\\SERVER\\SHARE=HOSTDIR");
       win::Share s;
       s.unc = win::Utf8ToAnsi(driveOption.substr(0, eq));
       s.host = driveOption.substr(eq + 1);
@@ -48,27 +55,35 @@ int RunNewCommand(const Args& args) {
       }
       options.shares.push_back(s);
     } else if (a == "--free") {
-      std::string driveOption = Value(args, i);
-      if (driveOption.size() < 3 || driveOption[1] != ':')
-        throw std::runtime_error("--free " + driveOption + ": expected X:BYTES");
+      std::string driveOption = OptionValue(args, i);
+      if (driveOption.size() < 3 || driveOption[1] != ':' ||
+          !std::isalpha(static_cast<unsigned char>(driveOption[0])))
+        throw EUsage("--free " + driveOption + ": expected X:BYTES");
       free.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(driveOption[0]))),
-                        std::stoull(driveOption.substr(2)));
+                        ParseByteCount("--free " + driveOption, driveOption.substr(2)));
     } else if (!a.empty() && a[0] == '-') {
-      throw std::runtime_error("unknown option " + a);
+      throw EUsage("unknown option " + a);
     } else if (dir.empty()) {
       dir = a;
     } else {
-      throw std::runtime_error("one machine directory only");
+      throw EUsage("one machine directory only");
     }
   }
-  if (dir.empty()) throw std::runtime_error("no machine directory given");
+  if (dir.empty()) throw EUsage("no machine directory given");
+  // --free names a drive the machine will have: its own A: and C:, or one of --drive.
+  for (const auto& entry : free) {
+    const char letter = entry.first;
+    bool known = letter == 'A' || letter == 'C';
+    for (const win::Drive& d : options.drives)
+      known = known || d.letter == letter;
+    if (!known)
+      throw EUsage(std::string("--free ") + letter + ": the machine has no drive " + letter +
+                   ": (give it with --drive)");
+  }
   auto machine = win::CreateMachine(dir, options);
   if (!free.empty()) {
-    for (const auto& [letter, bytes] : free) {
-      win::Drive* d = machine->FindDrive(letter);
-      if (!d) throw std::runtime_error(std::string("--free: no drive ") + letter + ":");
-      d->freeBytes = bytes;
-    }
+    for (const auto& [letter, bytes] : free)
+      machine->FindDrive(letter)->freeBytes = bytes;
     machine->SaveDrives();
   }
   std::cout << "made " << options.profile << " machine " << machine->Root() << "\n";

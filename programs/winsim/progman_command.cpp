@@ -29,7 +29,7 @@ void PrintItem(const win::ProgmanItem& item) {
 }  // namespace
 
 int RunProgmanCommand(const Args& args) {
-  if (args.size() != 1) throw std::runtime_error("usage: winsim progman DIR");
+  if (args.size() != 1) throw EUsage("expected one machine directory");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
   win::ProgmanGroups groups;
   if (!win::LoadProgmanGroups(groups))

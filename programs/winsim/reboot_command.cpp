@@ -1,4 +1,5 @@
-// winsim reboot DIR: what the next start of Windows does, printed line by line.
+// winsim reboot DIR: what the next start of Windows does, printed line by line. Exits 1
+// when a step failed (its line says why).
 #include <iostream>
 #include <stdexcept>
 
@@ -8,11 +9,19 @@
 #include "programs/winsim/commands.h"
 
 int RunRebootCommand(const Args& args) {
-  if (args.size() != 1) throw std::runtime_error("usage: winsim reboot DIR");
+  if (args.size() != 1) throw EUsage("expected one machine directory");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
   const auto log = win::CarryOutRestart();
-  for (const std::string& line : log)
+  int failed = 0;
+  for (const std::string& line : log) {
     std::cout << win::AnsiToUtf8(line) << "\n";
+    if (line.find(win::kRestartStepFailed) != std::string::npos) ++failed;
+  }
   if (log.empty()) std::cout << "nothing to do\n";
+  if (failed) {
+    std::cerr << "winsim reboot: " << failed << (failed == 1 ? " step" : " steps")
+              << " failed (see the lines marked \"" << win::kRestartStepFailed << "\")\n";
+    return 1;
+  }
   return 0;
 }

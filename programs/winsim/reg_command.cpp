@@ -96,6 +96,10 @@ Options Parse(const std::vector<std::string>& args) {
       o.data = next(), o.dataGiven = true;
     else if (Switch(a, "/y") && o.op == "export")
       o.force = true;
+    else if (Switch(a, "/f") && o.op == "export")
+      throw Misuse("export overwrites a file with /y, not /f (as Windows' reg does)");
+    else if (Switch(a, "/y") && (o.op == "add" || o.op == "delete"))
+      throw Misuse(o.op + " confirms with /f, not /y (as Windows' reg does)");
     else if (o.op == "export" && o.file.empty())  // a host path may start with "/"
       o.file = a;
     else
@@ -127,10 +131,15 @@ class OpenKey {
   HKEY key_ = 0;
 };
 
-// reg asks before it overwrites or deletes; without a terminal to ask on, /f is needed.
+// reg asks before it overwrites or deletes; without a terminal to ask on, the switch that
+// confirms is needed, as Windows' reg has it: /y for export, /f for add and delete.
 void Confirm(const Options& o, const std::string& question) {
   if (o.force) return;
-  if (!isatty(STDIN_FILENO)) throw Failure(question + " (give /f to confirm without asking)");
+  if (!isatty(STDIN_FILENO)) {
+    const char* confirm = o.op == "export" ? "/y" : "/f";
+    throw Misuse(question + "? There is no terminal to ask on: give " + confirm +
+                 " to confirm without asking");
+  }
   std::cout << question << " (Yes/No)? " << std::flush;
   std::string answer;
   std::getline(std::cin, answer);

@@ -37,6 +37,15 @@ std::string LogPathOf(const std::string& argument) {
   return path;
 }
 
+// The message with the log's Windows path (a drive mapped for the run) given as the user
+// typed it.
+std::string AsTyped(std::string message, const std::string& logPath, const std::string& typed) {
+  const std::string mapped = win::AnsiToUtf8(logPath);
+  for (std::size_t at = 0; (at = message.find(mapped, at)) != std::string::npos; at += typed.size())
+    message.replace(at, mapped.size(), typed);
+  return message;
+}
+
 // The record as one line: its kind and its non-empty strings.
 std::string Describe(const TUndoRecord& record) {
   std::string line = record.Kind < std::size(kKindNames)
@@ -66,9 +75,7 @@ bool UseOffscreenWithoutDisplay() {
 
 int RunUninstallCommand(const Args& args) {
   const bool byProgram = args.size() == 3 && args[1] == "--program";
-  if (args.size() != 2 && !byProgram)
-    throw std::runtime_error(
-        "usage: winsim uninstall DIR PATH-OF-LOG | winsim uninstall DIR --program KEY");
+  if (args.size() != 2 && !byProgram) throw EUsage("expected DIR PATH-OF-LOG or DIR --program KEY");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
   std::string logPath;
   if (byProgram) {
@@ -97,13 +104,19 @@ int RunUninstallCommand(const Args& args) {
   TUndoChanges log;
   try {
     log.LoadFromFile(logPath);
+  } catch (const EInOutError& e) {
+    // The system's text alone ("拒绝访问。") does not say which file: name it as typed.
+    std::cerr << "winsim uninstall: cannot read the uninstall log " << args[1] << ": "
+              << win::AnsiToUtf8(e.Message()) << "\n";
+    automation::RecordExit(1);
+    return 1;
   } catch (const Exception& e) {
-    std::cerr << "winsim uninstall: " << win::AnsiToUtf8(e.Message()) << "\n";
+    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, args[1])
+              << "\n";
     automation::RecordExit(1);
     return 1;
   }
-  std::cout << "uninstall log " << win::AnsiToUtf8(logPath) << ": \""
-            << win::AnsiToUtf8(log.AppName) << "\"";
+  std::cout << "uninstall log " << args[1] << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
   if (!log.AppDir.empty()) std::cout << " in " << win::AnsiToUtf8(log.AppDir);
   std::cout << ", " << log.Count() << " records, undone newest first:\n";
   for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it)

@@ -77,4 +77,32 @@ TEST(Script, FaultsNameTheirLine) {
   }
 }
 
+// One run shows every bad line of the script, not only the first, and the good lines between
+// them do not count as faults.
+TEST(Script, EveryBadLineIsReported) {
+  const std::string script =
+      "clik NextButton\n"
+      "wait 欢迎\n"
+      "# comment\n"
+      "answer maybe\n"
+      "key Enter\n"
+      "set A \"unclosed\n";
+  try {
+    automation::ParseScript(script);
+    ADD_FAILURE() << "no error";
+  } catch (const EScriptError& e) {
+    EXPECT_EQ(e.Line, 1);
+    const std::vector<automation::TScriptFault> expected = {
+        {1, "unknown command 'clik'"},
+        {4, "unknown button 'maybe' (ok, cancel, abort, retry, ignore, yes or no)"},
+        {6, "a double quote is not closed"}};
+    EXPECT_EQ(e.Faults, expected);
+    EXPECT_EQ(std::string(e.what()),
+              "SETUP_SCRIPT line 1: unknown command 'clik'\n"
+              "SETUP_SCRIPT line 4: unknown button 'maybe' (ok, cancel, abort, retry, ignore, yes "
+              "or no)\n"
+              "SETUP_SCRIPT line 6: a double quote is not closed");
+  }
+}
+
 }  // namespace

@@ -91,7 +91,8 @@ rc=$?
 set -e
 [ "$rc" -eq 0 ] || { cat "$dir/out" "$dir/err" >&2; fail "uninstall gave $rc"; }
 grep -q '"caption":"删除共享文件吗？"' "$dir/transcript" || fail "no shared-file question"
-grep -q '"answer":"yes","by":"script"' "$dir/transcript" || fail "question not answered by script"
+grep -q '"caption":"删除共享文件吗？".*"answer":"yes","by":"script"' "$dir/transcript" \
+  || fail "the shared-file question not answered by the script"
 grep -q '"event":"exit","code":0' "$dir/transcript" || fail "no exit event"
 "$winsim" snapshot "$m" > "$dir/after"
 diff "$dir/before" "$dir/after" || fail "the snapshot after uninstalling differs"

@@ -7,7 +7,7 @@ trap 'rm -rf "$dir"' EXIT
 # A Windows NT machine whose user has no administrative rights: winsim still may write
 # HKEY_LOCAL_MACHINE, as the machine's operator.
 mkdir -p "$dir/m"
-echo '{"platform":"nt","version":{"major":4,"minor":0},"admin":false}' > "$dir/m/machine.json"
+echo '{"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":false,"drives":[]}' > "$dir/m/machine.json"
 m="$dir/m"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -43,9 +43,10 @@ expect_rc 0 "$winsim" reg query "$m" 'HKLM\Software\示例' /s
 grep -q '(Default)    REG_SZ    默认' "$dir/out" || fail "query /s default value"
 grep -q 'HKEY_LOCAL_MACHINE\\Software\\示例\\Sub' "$dir/out" || fail "query /s subkey"
 
-# Overwriting and deleting need /f when there is nobody to ask; nothing changes without it.
-expect_rc 1 "$winsim" reg add "$m" 'HKCU\Software\X' /v b /t REG_BINARY /d 02 </dev/null
-expect_rc 1 "$winsim" reg delete "$m" 'HKLM\Software\示例' </dev/null
+# Overwriting and deleting need /f when there is nobody to ask (a misuse: the switch is
+# missing); nothing changes without it.
+expect_rc 2 "$winsim" reg add "$m" 'HKCU\Software\X' /v b /t REG_BINARY /d 02 </dev/null
+expect_rc 2 "$winsim" reg delete "$m" 'HKLM\Software\示例' </dev/null
 expect_rc 0 "$winsim" reg query "$m" 'HKCU\Software\X' /v b
 grep -q 'REG_BINARY    01FF' "$dir/out" || fail "value changed without /f"
 expect_rc 0 "$winsim" reg delete "$m" 'HKLM\Software\示例' /v m /f

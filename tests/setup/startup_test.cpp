@@ -370,13 +370,15 @@ TEST_F(StartUpProcess, SingleFileModeFindsTheSetupDataAtItsOffset) {
   const nlohmann::json box = OnlyBox(machine_.Dir(), {"/SL", path, "12x", hex});
   EXPECT_EQ(box.value("caption", ""), "错误");
   EXPECT_EQ(box.value("text", ""), "'12x'不是一个有效的整数值.");
-  // A file that does not exist: the system's text, no SETUP.0 message.
+  // A file that does not exist: the file named with the system's text, no SETUP.0 message.
   const nlohmann::json missing =
       OnlyBox(machine_.Dir(), {"/SL", dist_.Path() + "/NONE.BIN", "0", "0"});
   EXPECT_EQ(missing.value("caption", ""), "错误");
   const std::string why = missing.value("text", "");
-  EXPECT_TRUE(why == win::AnsiToUtf8(win::SystemErrorText(2)) + "." ||
-              why == win::AnsiToUtf8(win::SystemErrorText(3)) + ".")
+  EXPECT_EQ(why.rfind("无法读取安装程序文件“", 0), 0u) << why;
+  EXPECT_NE(why.find("NONE.BIN”："), std::string::npos) << why;
+  EXPECT_TRUE(why.find(win::AnsiToUtf8(win::SystemErrorText(2))) != std::string::npos ||
+              why.find(win::AnsiToUtf8(win::SystemErrorText(3))) != std::string::npos)
       << why;
 }
 

@@ -21,7 +21,8 @@ class RegExportTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/regexport_test_XXXXXX";
     dir_ = mkdtemp(pattern);
-    std::ofstream(dir_ + "/machine.json") << R"({"platform":"nt","admin":true})";
+    std::ofstream(dir_ + "/machine.json")
+        << R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":true,"drives":[]})";
     SetCurrentMachine(Machine::Open(dir_));
   }
   void TearDown() override {

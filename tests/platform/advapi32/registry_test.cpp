@@ -25,8 +25,9 @@ class TempMachine {
     char pattern[] = "/tmp/registry_test_XXXXXX";
     dir_ = mkdtemp(pattern);
     std::ofstream(dir_ + "/machine.json")
-        << R"({"platform":")" << platform << R"(","version":{"major":4,"minor":0},"admin":)"
-        << (admin ? "true" : "false") << "}";
+        << R"({"format":1,"platform":")" << platform
+        << R"(","version":{"major":4,"minor":0},"drives":[],"admin":)" << (admin ? "true" : "false")
+        << "}";
     SetCurrentMachine(Machine::Open(dir_));
   }
   ~TempMachine() {
@@ -333,7 +334,7 @@ TEST(RegistryPlatform, DeleteKeyWithSubkeys) {
     const char* platform;
     LONG deleteResult;
     bool parentLeft;
-  } cases[] = {{"nt", ERROR_ACCESS_DENIED, true}, {"win", ERROR_SUCCESS, false}};
+  } cases[] = {{"nt", ERROR_ACCESS_DENIED, true}, {"win9x", ERROR_SUCCESS, false}};
   for (const Case& c : cases) {
     TempMachine machine(c.platform, true);
     RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Tree\\Child\\Grandchild"));
@@ -354,7 +355,7 @@ TEST(RegistryPlatform, DeleteKeyWithSubkeys) {
 
 // The Windows 95 family answers a query of an unset default value with an empty text.
 TEST(RegistryPlatform, UnsetDefaultValueOnWindows95) {
-  TempMachine machine("win", true);
+  TempMachine machine("win9x", true);
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Default");
   DWORD type = 0;
   std::string data;
@@ -401,7 +402,7 @@ TEST(RegistryPlatform, MachineKeysNeedAdminRightsOnNT) {
 }
 
 TEST(RegistryPlatform, Windows95HasNoSecurity) {
-  TempMachine machine("win", false);
+  TempMachine machine("win9x", false);
   HKEY key = 0;
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_READ, nullptr,
                             &key, nullptr),

@@ -2,6 +2,8 @@
 // making, first lines and folder listings.
 #include "platform/host/filesystem.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/filehead.h"
 #include "testsupport/machine_fixture.h"
 
 namespace {
@@ -130,6 +133,17 @@ TEST(HostFiles, FirstLineAndFolderListing) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty", "script"}));
   EXPECT_EQ(host::ListFolder(folder.Path() + "/script", names), ENOTDIR);
+}
+
+// Reading a FIFO would wait for a writer for ever: every way in refuses it at once.
+TEST(HostFiles, AFifoIsNeitherOpenedNorRead) {
+  TempFolder folder;
+  const std::string fifo = folder.Path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  std::string content;
+  EXPECT_EQ(host::ReadFile(fifo, content), EACCES);
+  EXPECT_EQ(host::WriteFile(fifo, "x"), EACCES);
+  EXPECT_EQ(host::FileHead(fifo, 4), "");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "platform/kernel32/files.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/faults.h"
@@ -45,6 +49,42 @@ class FilesTest : public MachineTest {
     return content.substr(0, got);
   }
 };
+
+// A FIFO, a socket or a device inside a drive (or a link to one) is not a file Windows would
+// open: every open is refused at once with ERROR_ACCESS_DENIED, never blocking in the host.
+TEST_F(FilesTest, SpecialHostFilesAreRefusedWithoutBlocking) {
+  const std::string c = machine_.Dir() + "/drives/c/";
+  ASSERT_EQ(mkfifo((c + "FIFO.0").c_str(), 0666), 0);
+  ASSERT_EQ(symlink((c + "FIFO.0").c_str(), (c + "TOFIFO.0").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", (c + "ZERO.0").c_str()), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = c + "SOCKET.0";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::string> names = {"C:\\FIFO.0", "C:\\TOFIFO.0", "C:\\ZERO.0", "C:\\SOCKET.0"};
+  // A device node can be made only by root.
+  if (mknod((c + "DEVICE.0").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+    names.push_back("C:\\DEVICE.0");
+  struct {
+    DWORD access;
+    DWORD disposition;
+  } opens[] = {{win::GENERIC_READ, win::OPEN_EXISTING},
+               {win::GENERIC_WRITE, win::OPEN_EXISTING},
+               {win::GENERIC_READ | win::GENERIC_WRITE, win::OPEN_ALWAYS},
+               {win::GENERIC_WRITE, win::CREATE_ALWAYS}};
+  for (const std::string& name : names) {
+    for (const auto& o : opens) {
+      HANDLE h = Open(name, o.access, win::FILE_SHARE_READ, o.disposition);
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE) << name;
+      EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED) << name;
+      if (h != INVALID_HANDLE_VALUE) win::CloseHandle(h);
+    }
+  }
+  close(sock);
+}
 
 TEST_F(FilesTest, CreationDispositions) {
   struct {

@@ -36,7 +36,7 @@ class ProfileTest : public ::testing::Test {
     fs::create_directories(dir_ + "/drives/c/WINNT");
     fs::create_directories(dir_ + "/drives/c/app");
     std::ofstream(dir_ + "/machine.json")
-        << R"({"platform":"nt","version":{"major":4,"minor":0},"admin":true,)"
+        << R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":true,)"
         << R"("drives":[{"letter":"C","type":"fixed","host":"drives/c"}]})";
     SetCurrentMachine(Machine::Open(dir_));
   }

@@ -116,6 +116,26 @@ TEST_F(MachineTest, CommandLineAndModuleFile) {
   EXPECT_EQ(win::GetDriveTypeA("D:\\"), win::DRIVE_CDROM);
 }
 
+// A file named relative to a host current folder that no drive reaches is taken from that
+// folder, as Windows takes it from the current directory; numbers and switches stay as they
+// are even when a file of that name is there. (The program's folder is D:, the current
+// folder another one.)
+TEST_F(MachineTest, RelativeFileArgumentsComeFromTheHostCurrentFolder) {
+  TempFolder program, dist;
+  const std::string exe = program.Path() + "/SETUP.EXE";
+  std::ofstream(exe) << "x";
+  for (const char* name : {"/SETUP.BIN", "/0"})
+    std::ofstream(dist.Path() + name) << "x";
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dist.Path().c_str()), 0);
+  const char* argv[] = {exe.c_str(), "/SL", "SETUP.BIN", "0", "3267", "missing.bin", "-x"};
+  win::InitProcess(7, argv);
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(std::string(win::GetCommandLineA()),
+            "D:\\SETUP.EXE /SL E:\\SETUP.BIN 0 3267 missing.bin -x");
+}
+
 TEST(SysInfo, Volumes) {
   TempFolder cd;
   win::MachineOptions options;

@@ -505,7 +505,7 @@ class ShellLinkMachine : public testing::Test {
     for (const char* dir : {"drives/c/App", "drives/c/Menu", "drives/d", "state"})
       std::filesystem::create_directories(root_ / dir);
     std::ofstream(root_ / "machine.json") << R"({
-      "platform": "nt", "version": {"major": 4, "minor": 0},
+      "format": 1, "platform": "nt", "version": {"major": 4, "minor": 0},
       "drives": [
         {"letter": "C", "type": "fixed", "host": "drives/c", "label": "SYSTEM",
          "serial": 305419896},

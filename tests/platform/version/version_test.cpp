@@ -410,7 +410,8 @@ class VersionMachine : public testing::Test {
     std::filesystem::remove_all(root_);
     for (const char* dir : {"drives/c/App/Folder.dll", "state"})
       std::filesystem::create_directories(root_ / dir);
-    std::ofstream(root_ / "machine.json") << R"({"platform": "nt",
+    std::ofstream(root_ / "machine.json")
+        << R"({"format": 1, "platform": "nt", "version": {"major": 4, "minor": 0},
       "drives": [{"letter": "C", "type": "fixed", "host": "drives/c"}]})";
     const PeImage pe = SamplePe(true);
     std::ofstream(root_ / "drives/c/App/示例.dll", std::ios::binary)

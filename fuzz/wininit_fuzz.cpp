@@ -1,0 +1,30 @@
+// Fuzz target for the WININIT.INI handling at restart: the input is WININIT.INI of a Windows
+// 95 machine, carried out by CarryOutRestart as winsim reboot does. Every step stays inside
+// the machine (the path rules refuse the rest). A crash, an escaping exception or a sanitizer
+// report is a finding.
+// Seeds: [rename] sections as setup writes them, with NUL deletions and odd lines.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/fuzzmachine.h"
+#include "platform/kernel32/paths.h"
+#include "platform/machine/machine.h"
+#include "platform/winsim/restart_reboot.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string dir = fuzzing::FuzzMachineDir(true);
+  // An earlier input may have renamed the Windows folder away: lay it out again.
+  std::error_code error;
+  std::filesystem::create_directories(dir + "/drives/c/WINDOWS", error);
+  const std::string hostIni =
+      win::ResolvePath(win::CurrentMachine().WindowsDir() + "\\WININIT.INI");
+  if (hostIni.empty()) return 0;
+  fuzzing::WriteHostBytes(hostIni, std::string(reinterpret_cast<const char*>(data), size));
+  // A file for the renames and deletions to work on.
+  fuzzing::WriteHostBytes(win::ResolvePath("C:\\A.TXT"), "a");
+  win::CarryOutRestart();
+  return 0;
+}

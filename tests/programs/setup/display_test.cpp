@@ -1,0 +1,60 @@
+#include "programs/setup/display.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~TScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Display, AnyOfTheVariablesGivesADisplay) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    bool expected;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+      {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
+      {nullptr, nullptr, "offscreen", true},
+  };
+  for (const Case& c : cases) {
+    TScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland),
+        platform("QT_QPA_PLATFORM", c.platform);
+    EXPECT_EQ(HasDisplay(), c.expected)
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+        << (c.platform ? c.platform : "-");
+  }
+}
+
+TEST(Display, TheMessageSaysHowToRunUnattended) {
+  const std::string message = NoDisplayMessage();
+  EXPECT_NE(message.find("QT_QPA_PLATFORM=offscreen"), std::string::npos);
+  EXPECT_NE(message.find("SETUP_SCRIPT"), std::string::npos);
+  EXPECT_EQ(message.find('\n'), std::string::npos);
+}
+
+}  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::TempMachine;
+using testsupport::TempFolder;
+using testsupport::TempMachine;
 
 // Opening the machine must fail with a message holding every one of the words.
 void ExpectRefused(const std::string& dir, const std::vector<std::string>& words) {

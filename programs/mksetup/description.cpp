@@ -85,6 +85,9 @@ TDescription ParseDescription(const std::string& jsonText, const std::string& ba
     size_t tag = what.find("] ");
     throw EDescriptionError(
         "", "not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+  } catch (const json::exception&) {
+    // The parser's other refusal: a number beyond what it can hold (0.060E4000).
+    throw EDescriptionError("", "not valid JSON: a number is too large");
   }
   TNode top(root, "");
   top.ExpectObject({"header", "LicenseText", "InfoBeforeText", "InfoAfterText", "output", "dirs",

@@ -159,6 +159,7 @@ TEST(Description, ErrorsNameThePlace) {
   };
   const TErrorCase cases[] = {
       {"{\"header\": ", "", "not valid JSON"},
+      {"{\"header\": 0.060E4000}", "", "not valid JSON: a number is too large"},
       {"[]", "", "expected an object"},
       {"{}", "", "\"header\""},
       {R"({"header": {}})", "/header", "\"ProductName\" is required"},

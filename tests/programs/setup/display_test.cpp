@@ -44,14 +44,18 @@ TEST(Display, AnyOfTheVariablesGivesADisplay) {
   for (const Case& c : cases) {
     TScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland),
         platform("QT_QPA_PLATFORM", c.platform);
-    EXPECT_EQ(HasDisplay(), c.expected)
+    std::string message;
+    EXPECT_EQ(DisplayAvailable(message), c.expected)
         << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
         << (c.platform ? c.platform : "-");
   }
 }
 
 TEST(Display, TheMessageSaysHowToRunUnattended) {
-  const std::string message = NoDisplayMessage();
+  TScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+      platform("QT_QPA_PLATFORM", nullptr);
+  std::string message;
+  ASSERT_FALSE(DisplayAvailable(message));
   EXPECT_NE(message.find("QT_QPA_PLATFORM=offscreen"), std::string::npos);
   EXPECT_NE(message.find("SETUP_SCRIPT"), std::string::npos);
   EXPECT_EQ(message.find('\n'), std::string::npos);

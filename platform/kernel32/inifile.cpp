@@ -38,10 +38,9 @@ bool SameName(const std::string& a, const std::string& b) {
 const char kCrLf[] = "\r\n";
 
 // What must come before a new line that follows the line ending at lineEnd: nothing after a
-// line break, "\n" after a bare CR (the last line of a text may stop there), else CR LF.
+// line break (CR LF, LF or a CR alone, which ends a line too), else CR LF.
 std::string BreakBefore(const std::string& text, size_t lineEnd) {
-  if (lineEnd > 0 && text[lineEnd - 1] == '\n') return "";
-  if (lineEnd > 0 && text[lineEnd - 1] == '\r') return "\n";
+  if (lineEnd > 0 && (text[lineEnd - 1] == '\n' || text[lineEnd - 1] == '\r')) return "";
   return kCrLf;
 }
 

@@ -86,13 +86,13 @@ TEST(IniText, EditsKeepEveryOtherByte) {
        true},
       {"new section after unterminated line", "[a]\nx=1", "b", "k", "v", EditCase::kSet,
        "[a]\nx=1\r\n[b]\r\nk=v\r\n", true},
-      // A text may stop at a bare CR: the new line must not join the one before it.
+      // A text may stop at a bare CR, which ends its line: the new line follows it on a line
+      // of its own and the CR stays as it was.
       {"last line ending in a bare CR", "[a]\r\nx=1\r", "a", "k", "v", EditCase::kSet,
-       "[a]\r\nx=1\r\nk=v\r\n", true},
-      {"header ending in a bare CR", "[a]\r", "a", "k", "v", EditCase::kSet, "[a]\r\nk=v\r\n",
+       "[a]\r\nx=1\rk=v\r\n", true},
+      {"header ending in a bare CR", "[a]\r", "a", "k", "v", EditCase::kSet, "[a]\rk=v\r\n", true},
+      {"new section after a bare CR", "[a]\r", "b", "k", "v", EditCase::kSet, "[a]\r[b]\r\nk=v\r\n",
        true},
-      {"new section after a bare CR", "[a]\r", "b", "k", "v", EditCase::kSet,
-       "[a]\r\n[b]\r\nk=v\r\n", true},
       {"new key after the last key, before blank lines", "[a]\r\nx=1\r\n\r\n[b]\r\n", "A", "y", "2",
        EditCase::kSet, "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\n", true},
       {"new key in an empty section", "[a]\r\n[b]\r\n", "a", "y", "2", EditCase::kSet,

@@ -19,11 +19,11 @@ class ExtractFilesTest : public ExtractTest {};
 
 // A PE image whose version resource says ms.ls.
 std::string PeWithVersion(std::uint32_t ms, std::uint32_t ls) {
-  testsupport::VersionBlockSpec spec;
-  spec.fileVersionMS = ms;
-  spec.fileVersionLS = ls;
+  testsupport::VersionBlockSpec block;
+  block.fileVersionMS = ms;
+  block.fileVersionLS = ls;
   testsupport::PeSpec pe;
-  pe.versionBlock = testsupport::BuildVersionBlock(spec);
+  pe.versionBlock = testsupport::BuildVersionBlock(block);
   const std::vector<std::uint8_t> bytes = testsupport::BuildPe(pe).bytes;
   return std::string(bytes.begin(), bytes.end());
 }

@@ -68,6 +68,12 @@ def reg_answer(code, output, encoding):
     return "rc=%d %s" % (code, "|".join(kept))
 
 
+def reg_messages(output, encoding):
+    """The message lines alone: not compared, shown with a difference to explain it."""
+    lines = output.decode(encoding, "replace").replace("\r", "").split("\n")
+    return " ".join(l.rstrip() for l in lines if MESSAGE.match(l))
+
+
 def reg_file_meaning(data):
     """An exported registry file by its meaning: each key with its values sorted, strings and
     the texts of hex(2) / hex(7) decoded. Windows' reg writes version 5 files (UTF-16, texts as
@@ -105,7 +111,7 @@ def load_reg_cases(path):
                 continue
             case, args = line.split("\t", 1)
             # Windows command lines keep backslashes: split on blanks and double quotes only.
-            cases.append(("reg.cmd." + case, shlex.split(args.replace("\\", "\\\\"))))
+            cases.append(("reg.cmd." + case, args, shlex.split(args.replace("\\", "\\\\"))))
     return cases
 
 
@@ -127,6 +133,7 @@ def main():
     deviations = load_deviations(a.deviations)
     env = dict(os.environ, WINSIM_MACHINE=a.machine)
     theirs, ours = {}, {}
+    said = {}  # reg case -> (Wine's messages, ours)
     timings = {"wine": 0.0, "ours": 0.0}
     failures = []
 
@@ -147,19 +154,24 @@ def main():
     # An export's FILE is C:\anzreg.reg for Wine and a host file for winsim.
     wine_file = os.path.join(a.wine_drive_c, "anzreg.reg")
     our_file = os.path.join(a.machine, "anzreg.reg")
-    for case, args in load_reg_cases(a.reg_cases):
+    for case, line, args in load_reg_cases(a.reg_cases):
         op, rest = args[0], args[1:]
         for f in (wine_file, our_file):
             if os.path.exists(f):
                 os.remove(f)
         start = time.monotonic()
-        code, out = run(wine + ["reg.exe"] + [x.replace("FILE", "C:\\anzreg.reg") for x in args], 30)
+        # Wine gets the command line in code page 936 through the probe, not as host arguments:
+        # how the host's locale converts arguments is not what is compared.
+        line = "reg.exe " + line.replace("FILE", "C:\\anzreg.reg")
+        code, out = run(wine + [a.probe_exe, "--run", line.encode("gbk").hex()], 30)
         timings["wine"] += time.monotonic() - start
         theirs[case] = reg_answer(code, out, "gbk")  # reg writes code page 936 into a pipe
+        their_messages = reg_messages(out, "gbk")
         start = time.monotonic()
         code, out = run([a.winsim, "reg", op, a.machine] + [x.replace("FILE", our_file) for x in rest], 30)
         timings["ours"] += time.monotonic() - start
         ours[case] = reg_answer(code, out, "utf-8")
+        said[case] = (their_messages, reg_messages(out, "utf-8"))
         if op.lower() == "export":
             read = lambda f: open(f, "rb").read() if os.path.exists(f) else None
             theirs[case] += " file=" + reg_file_meaning(read(wine_file))
@@ -190,6 +202,8 @@ def main():
         print("note: %s is listed as a deviation but agrees now" % case)
     for case, w, o in unlisted:
         print("DIFFERENT        %s\n  wine: %s\n  ours: %s" % (case, w, o))
+        if case in said:
+            print("  wine said: %s\n  we said: %s" % said[case])
     for f in failures:
         print("FAILED: " + f)
     print("conformance: %d cases, %d agree, %d known deviations, %d unlisted differences"

@@ -1,6 +1,9 @@
 // The conformance probe: runs the case tables and prints one line per case, "ID<TAB>ANSWER".
 // Usage: probe [PREFIX]  (only the cases whose id starts with PREFIX). On the platform layer
 // the machine is the one of WINSIM_MACHINE.
+// Under Wine also: probe --run HEX, which runs the command line HEX spells in code page 936
+// bytes and returns its exit code. The command line then reaches the program through the ANSI
+// code page, whatever the host's locale makes of program arguments.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -139,10 +142,39 @@ std::string IniMeaning(const std::string& bytes) {
   return out;
 }
 
+#ifdef _WIN32
+int RunCommandLine(const std::string& hex) {
+  std::string line;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    line += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::fprintf(stderr, "probe: cannot run %s (error %lu)\n", line.c_str(), GetLastError());
+    return 125;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+#endif
+
 }  // namespace probe
 
 int main(int argc, char** argv) {
   using namespace probe;
+#ifdef _WIN32
+  if (argc == 3 && std::strcmp(argv[1], "--run") == 0) return RunCommandLine(argv[2]);
+#endif
   try {
 #ifndef _WIN32
     win::SetCurrentMachine(win::OpenProcessMachine());

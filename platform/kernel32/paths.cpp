@@ -7,6 +7,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
 #include "platform/kernel32/apibuffer.h"
+#include "platform/kernel32/foldernames.h"
 #include "platform/kernel32/names.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/process.h"
@@ -57,30 +58,27 @@ bool Inside(const std::string& path, const std::string& root) {
 }
 
 // Finds a name in a host folder: the exact host name first, else without regard to case,
-// else as an 8.3 alias.
-bool FindEntry(const std::string& hostDir, const std::string& name, std::string& hostName) {
+// else as an 8.3 alias; status tells about the entry found (a link itself, not followed).
+bool FindEntry(const std::string& hostDir, const std::string& name, std::string& hostName,
+               host::FileStatus& status) {
   std::string utf8 = AnsiToUtf8(name);
-  host::FileStatus status;
   if (host::LinkStatus(hostDir + "/" + utf8, status) == 0) {
     hostName = utf8;
     return true;
   }
-  std::vector<FolderEntry> entries;
-  if (!ListFolder(hostDir, entries)) return false;
-  for (const auto& e : entries) {
-    if (NamesEqual(e.name, name)) {
-      hostName = e.hostName;
-      return true;
+  bool found = FindNameInFolder(hostDir, name, hostName);
+  if (!found && name.find('~') != std::string::npos) {
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(hostDir, entries)) return false;
+    for (const auto& e : entries) {
+      if (!e.alias.empty() && NamesEqual(e.alias, name)) {
+        hostName = e.hostName;
+        found = true;
+        break;
+      }
     }
   }
-  if (name.find('~') == std::string::npos) return false;
-  for (const auto& e : entries) {
-    if (!e.alias.empty() && NamesEqual(e.alias, name)) {
-      hostName = e.hostName;
-      return true;
-    }
-  }
-  return false;
+  return found && host::LinkStatus(hostDir + "/" + hostName, status) == 0;
 }
 
 std::string CurrentDirOfDrive(ProcessState& ps, char letter) {
@@ -215,7 +213,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     if (root.empty()) return Fail(ERROR_BAD_NETPATH);
   }
   if (!host::IsFolder(root)) return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
-  std::string rootReal = RealPath(root);
+  std::string rootReal;  // found when a link is met
   std::string current = root;
   out.host = root;
   out.exists = out.isDir = out.isRoot = out.full.parts.empty();
@@ -225,19 +223,22 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     if (!IsValidComponent(name)) return Fail(ERROR_INVALID_NAME);
     if (name.size() > 255) return Fail(ERROR_FILENAME_EXCED_RANGE);
     std::string hostName;
+    host::FileStatus status;
     out.hostParent = current;
-    if (!FindEntry(current, name, hostName)) {
+    if (!FindEntry(current, name, hostName, status)) {
       if (!last) return Fail(ERROR_PATH_NOT_FOUND);
       out.host = current + "/" + AnsiToUtf8(name);
       out.name = name;
       return true;
     }
     std::string next = current + "/" + hostName;
-    if (host::IsLink(next)) {
+    bool isDir = status.IsFolder();
+    if (status.IsLink()) {
+      if (rootReal.empty()) rootReal = RealPath(root);
       std::string real = RealPath(next);
       if (real.empty() || !Inside(real, rootReal)) return Fail(ERROR_ACCESS_DENIED);
+      isDir = host::IsFolder(next);
     }
-    bool isDir = host::IsFolder(next);
     if (!last && !isDir) return Fail(ERROR_PATH_NOT_FOUND);
     current = next;
     if (last) {

@@ -13,13 +13,16 @@ namespace win {
 
 namespace {
 
+// One use of a prepared statement of the table's cache: reset when the use ends.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("files.db: ") + sqlite3_errmsg(db));
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
   Statement& Bind(int i, const std::string& s) {
     sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     return *this;
@@ -36,23 +39,18 @@ class Statement {
   }
   std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
   bool IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-  std::string Text(int col) {
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
-  }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* stmt_;
 };
 
-// Escapes LIKE wildcards so that a path prefix matches literally.
-std::string LikePrefix(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "/%";
+// The paths below a path are those from "path/" up to, not including, "path0" ('0' follows
+// '/'), compared byte by byte: a range the index serves, the same for every path bound.
+std::string BelowFrom(const std::string& key) {
+  return key + "/";
+}
+std::string BelowTo(const std::string& key) {
+  return key + "0";
 }
 
 bool Conflicts(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share) {
@@ -82,7 +80,6 @@ FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
   sqlite3_busy_timeout(db_, 30000);
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA synchronous=NORMAL");
-  Exec("PRAGMA case_sensitive_like=ON");  // host paths differ by case: prefixes must too
   Exec(
       "CREATE TABLE IF NOT EXISTS attributes(path TEXT PRIMARY KEY, attributes INTEGER, "
       "creation INTEGER);"
@@ -93,7 +90,20 @@ FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
 }
 
 FileTable::~FileTable() {
+  for (auto& [sql, stmt] : statements_)
+    sqlite3_finalize(stmt);
   sqlite3_close(db_);
+}
+
+sqlite3_stmt* FileTable::Prepared(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK)
+    throw std::runtime_error(std::string("files.db: ") + sqlite3_errmsg(db_));
+  statements_.emplace(sql, stmt);
+  return stmt;
 }
 
 void FileTable::Exec(const std::string& sql) {
@@ -116,7 +126,7 @@ void FileTable::Locked(const std::function<void()>& action) {
     action();
     return;
   }
-  Exec("BEGIN IMMEDIATE");
+  Statement(Prepared("BEGIN IMMEDIATE")).Step();
   ++depth_;
   try {
     action();
@@ -126,51 +136,50 @@ void FileTable::Locked(const std::function<void()>& action) {
     throw;
   }
   --depth_;
-  Exec("COMMIT");
+  Statement(Prepared("COMMIT")).Step();
 }
 
 std::optional<DWORD> FileTable::Attributes(const std::string& key) {
-  Statement s(db_, "SELECT attributes FROM attributes WHERE path=?1");
+  Statement s(Prepared("SELECT attributes FROM attributes WHERE path=?1"));
   s.Bind(1, key);
   if (s.Step() && !s.IsNull(0)) return static_cast<DWORD>(s.Int(0));
   return std::nullopt;
 }
 
 void FileTable::SetAttributes(const std::string& key, DWORD attributes) {
-  Statement s(db_,
-              "INSERT INTO attributes(path, attributes) VALUES(?1, ?2) "
-              "ON CONFLICT(path) DO UPDATE SET attributes=excluded.attributes");
+  Statement s(
+      Prepared("INSERT INTO attributes(path, attributes) VALUES(?1, ?2) "
+               "ON CONFLICT(path) DO UPDATE SET attributes=excluded.attributes"));
   s.Bind(1, key).Bind(2, static_cast<std::int64_t>(attributes)).Step();
 }
 
 std::optional<std::int64_t> FileTable::Creation(const std::string& key) {
-  Statement s(db_, "SELECT creation FROM attributes WHERE path=?1");
+  Statement s(Prepared("SELECT creation FROM attributes WHERE path=?1"));
   s.Bind(1, key);
   if (s.Step() && !s.IsNull(0)) return s.Int(0);
   return std::nullopt;
 }
 
 void FileTable::SetCreation(const std::string& key, std::int64_t filetime) {
-  Statement s(db_,
-              "INSERT INTO attributes(path, creation) VALUES(?1, ?2) "
-              "ON CONFLICT(path) DO UPDATE SET creation=excluded.creation");
+  Statement s(
+      Prepared("INSERT INTO attributes(path, creation) VALUES(?1, ?2) "
+               "ON CONFLICT(path) DO UPDATE SET creation=excluded.creation"));
   s.Bind(1, key).Bind(2, filetime).Step();
 }
 
 void FileTable::Forget(const std::string& key) {
-  Statement s(db_, "DELETE FROM attributes WHERE path=?1 OR path LIKE ?2 ESCAPE '\\'");
-  s.Bind(1, key).Bind(2, LikePrefix(key)).Step();
+  Statement s(Prepared("DELETE FROM attributes WHERE path=?1 OR (path>=?2 AND path<?3)"));
+  s.Bind(1, key).Bind(2, BelowFrom(key)).Bind(3, BelowTo(key)).Step();
 }
 
 void FileTable::Rename(const std::string& from, const std::string& to) {
   Locked([&] {
     Forget(to);
     for (const char* table : {"attributes", "opens"}) {
-      std::string sql =
-          std::string("UPDATE ") + table +
-          " SET path=?3 || substr(path, ?4) WHERE path=?1 OR path LIKE ?2 ESCAPE '\\'";
-      Statement s(db_, sql.c_str());
-      s.Bind(1, from).Bind(2, LikePrefix(from)).Bind(3, to);
+      std::string sql = std::string("UPDATE ") + table +
+                        " SET path=?3 || substr(path, ?4) WHERE path=?1 OR (path>=?2 AND path<?5)";
+      Statement s(Prepared(sql.c_str()));
+      s.Bind(1, from).Bind(2, BelowFrom(from)).Bind(3, to).Bind(5, BelowTo(from));
       s.Bind(4, static_cast<std::int64_t>(from.size() + 1)).Step();
     }
   });
@@ -187,7 +196,7 @@ std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD shar
   Locked([&] {
     std::vector<std::int64_t> stale;
     {
-      Statement s(db_, "SELECT id, pid, started, access, share FROM opens WHERE path=?1");
+      Statement s(Prepared("SELECT id, pid, started, access, share FROM opens WHERE path=?1"));
       s.Bind(1, key);
       while (s.Step()) {
         if (!Alive(s.Int(1), s.Int(2))) {
@@ -206,7 +215,8 @@ std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD shar
       ownPid = host::ProcessId();
       started = host::ProcessStartTime(ownPid);
     }
-    Statement s(db_, "INSERT INTO opens(path, pid, started, access, share) VALUES(?1,?2,?3,?4,?5)");
+    Statement s(
+        Prepared("INSERT INTO opens(path, pid, started, access, share) VALUES(?1,?2,?3,?4,?5)"));
     s.Bind(1, key).Bind(2, static_cast<std::int64_t>(ownPid)).Bind(3, started);
     s.Bind(4, static_cast<std::int64_t>(access)).Bind(5, static_cast<std::int64_t>(share)).Step();
     id = sqlite3_last_insert_rowid(db_);
@@ -215,18 +225,18 @@ std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD shar
 }
 
 void FileTable::Release(std::int64_t id) {
-  Statement s(db_, "DELETE FROM opens WHERE id=?1");
+  Statement s(Prepared("DELETE FROM opens WHERE id=?1"));
   s.Bind(1, id).Step();
 }
 
 void FileTable::Reassign(std::int64_t id, const std::string& key) {
-  Statement s(db_, "UPDATE opens SET path=?2 WHERE id=?1");
+  Statement s(Prepared("UPDATE opens SET path=?2 WHERE id=?1"));
   s.Bind(1, id).Bind(2, key).Step();
 }
 
 bool FileTable::AnyOpenBelow(const std::string& key) {
-  Statement s(db_, "SELECT pid, started FROM opens WHERE path LIKE ?1 ESCAPE '\\'");
-  s.Bind(1, LikePrefix(key));
+  Statement s(Prepared("SELECT pid, started FROM opens WHERE path>=?1 AND path<?2"));
+  s.Bind(1, BelowFrom(key)).Bind(2, BelowTo(key));
   while (s.Step())
     if (Alive(s.Int(0), s.Int(1))) return true;
   return false;

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/base/wintypes.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace win {
 
@@ -51,9 +53,12 @@ class FileTable {
 
  private:
   void Exec(const std::string& sql);
+  // The statement prepared once for the table's life; a use binds, steps and resets it.
+  sqlite3_stmt* Prepared(const std::string& sql);
   bool Alive(std::int64_t pid, std::int64_t started);
 
   sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> statements_;
   std::string root_;
   int depth_ = 0;
 };

@@ -1,0 +1,192 @@
+#include "platform/kernel32/foldernames.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/codepage.h"
+#include "platform/host/filesystem.h"
+#include "platform/host/folderwatch.h"
+#include "platform/host/process.h"
+#include "platform/kernel32/names.h"
+
+namespace win {
+
+namespace {
+
+// The entries of one folder by their folded Windows names; equal folded names keep every
+// host name, in the order of their Windows names (the first wins).
+class FolderListing {
+ public:
+  void Add(const std::string& hostName) {
+    std::string ansi = Utf8ToAnsi(hostName);
+    auto& same = byFold_[FoldName(ansi)];
+    for (const auto& e : same)
+      if (e.second == hostName) return;
+    auto at = same.begin();
+    while (at != same.end() && at->first <= ansi)
+      ++at;
+    same.insert(at, {ansi, hostName});
+  }
+  void Remove(const std::string& hostName) {
+    auto it = byFold_.find(FoldName(Utf8ToAnsi(hostName)));
+    if (it == byFold_.end()) return;
+    auto& same = it->second;
+    for (auto e = same.begin(); e != same.end(); ++e) {
+      if (e->second == hostName) {
+        same.erase(e);
+        break;
+      }
+    }
+    if (same.empty()) byFold_.erase(it);
+  }
+  const std::string* Find(const std::string& ansi) const {
+    auto it = byFold_.find(FoldName(ansi));
+    return it == byFold_.end() ? nullptr : &it->second.front().second;
+  }
+
+ private:
+  struct Hash {
+    size_t operator()(const std::u16string& s) const { return std::hash<std::u16string>()(s); }
+  };
+  std::unordered_map<std::u16string, std::vector<std::pair<std::string, std::string>>, Hash>
+      byFold_;
+};
+
+bool ListInto(const std::string& hostDir, FolderListing& listing) {
+  std::vector<std::string> names;
+  if (host::ListFolder(hostDir, names) != 0) return false;
+  for (const auto& n : names)
+    listing.Add(n);
+  return true;
+}
+
+// The folders this process has looked into, at most kKept, the least recently used dropped.
+class FolderNames {
+ public:
+  bool Find(const std::string& hostDir, const std::string& name, std::string& hostName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
+    host::FileStatus status;
+    if (host::Status(hostDir, status) != 0 || !status.IsFolder()) return false;
+    Catch();
+    Folder* folder = Known(hostDir, status);
+    if (!folder) {
+      FolderListing once;  // no notices: a listing cannot be kept
+      if (!ListInto(hostDir, once)) return false;
+      return Found(once, name, hostName);
+    }
+    return Found(folder->listing, name, hostName);
+  }
+
+ private:
+  static constexpr size_t kKept = 64;
+  struct Folder {
+    std::string path;
+    int watch = -1;
+    std::uint64_t device = 0, inode = 0;
+    FolderListing listing;
+  };
+
+  static bool Found(const FolderListing& listing, const std::string& name, std::string& out) {
+    const std::string* hostName = listing.Find(name);
+    if (hostName) out = *hostName;
+    return hostName != nullptr;
+  }
+
+  void Restart() {
+    folders_.clear();
+    byPath_.clear();
+    byWatch_.clear();
+    watch_ = std::make_unique<host::FolderWatch>();
+    owner_ = host::ProcessId();
+  }
+
+  // Applies the queued changes to the listings.
+  void Catch() {
+    changes_.clear();
+    if (!watch_->Read(changes_)) {
+      Restart();
+      return;
+    }
+    for (const auto& c : changes_) {
+      auto it = byWatch_.find(c.watch);
+      if (it == byWatch_.end()) continue;
+      Folder& f = *it->second;
+      if (c.kind == host::FolderChange::kAdded) {
+        f.listing.Add(c.name);
+      } else if (c.kind == host::FolderChange::kRemoved) {
+        f.listing.Remove(c.name);
+      } else {
+        Drop(it->second);
+      }
+    }
+  }
+
+  // The kept listing of the folder, made when missing; null when the folder cannot be
+  // watched or read.
+  Folder* Known(const std::string& hostDir, const host::FileStatus& status) {
+    auto it = byPath_.find(hostDir);
+    if (it != byPath_.end()) {
+      Folder& f = *it->second;
+      if (f.device == status.device && f.inode == status.inode) {
+        folders_.splice(folders_.begin(), folders_, it->second);  // most recently used
+        return &f;
+      }
+      Drop(it->second);  // another folder now has this path
+    }
+    // Watched before listed: a change during the listing is applied again later, which
+    // leaves the listing as the folder is.
+    int watch = watch_->Add(hostDir);
+    if (watch < 0) return nullptr;
+    auto same = byWatch_.find(watch);
+    if (same != byWatch_.end()) {  // the same folder, known under another path
+      Folder& f = *same->second;
+      byPath_.erase(f.path);
+      f.path = hostDir;
+      byPath_[hostDir] = same->second;
+      return &f;
+    }
+    Folder f;
+    f.path = hostDir;
+    f.watch = watch;
+    f.device = status.device;
+    f.inode = status.inode;
+    if (!ListInto(hostDir, f.listing)) {
+      watch_->Remove(watch);
+      return nullptr;
+    }
+    folders_.push_front(std::move(f));
+    byPath_[hostDir] = folders_.begin();
+    byWatch_[watch] = folders_.begin();
+    if (folders_.size() > kKept) Drop(std::prev(folders_.end()));
+    return &folders_.front();
+  }
+
+  void Drop(std::list<Folder>::iterator f) {
+    watch_->Remove(f->watch);
+    byPath_.erase(f->path);
+    byWatch_.erase(f->watch);
+    folders_.erase(f);
+  }
+
+  std::mutex mutex_;
+  long owner_ = 0;
+  std::unique_ptr<host::FolderWatch> watch_;
+  std::list<Folder> folders_;
+  std::map<std::string, std::list<Folder>::iterator> byPath_;
+  std::map<int, std::list<Folder>::iterator> byWatch_;
+  std::vector<host::FolderChange> changes_;
+};
+
+}  // namespace
+
+bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName) {
+  static FolderNames folders;
+  return folders.Find(hostDir, name, hostName);
+}
+
+}  // namespace win

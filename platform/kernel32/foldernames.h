@@ -1,0 +1,17 @@
+// The names in host folders, by their Windows form, for finding a name without regard to case.
+// A name that is not in a folder under its exact host name would otherwise cost a listing of
+// the whole folder, so that every new file of an installation cost time in proportion to the
+// files already there. Listings are kept per process and kept true by the host's change
+// notices, whoever changes the folder; without notices every lookup lists the folder.
+#pragma once
+
+#include <string>
+
+namespace win {
+
+// The host name of the entry of hostDir whose Windows name (code page 936) equals name
+// without regard to case; when several do, the first in name order. False when none does or
+// the folder cannot be read.
+bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName);
+
+}  // namespace win

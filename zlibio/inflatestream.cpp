@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -65,11 +66,34 @@ class TInflater {
   bool ended_ = false;
 };
 
-std::unique_ptr<Bytef[]> AllocateBuffer() {
-  std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[InflateBufferSize]);
-  if (!buffer) throw EOutOfMemory();
-  return buffer;
-}
+// A buffer of InflateBufferSize bytes. A run inflates thousands of small streams one after
+// another: the buffers of the last stream serve the next, instead of two large blocks freed
+// at the top of the heap, handed back to the system and asked for again each time.
+class TStreamBuffer {
+ public:
+  TStreamBuffer() {
+    if (!Spare().empty()) {
+      buffer_ = std::move(Spare().back());
+      Spare().pop_back();
+      return;
+    }
+    buffer_.reset(new (std::nothrow) Bytef[InflateBufferSize]);
+    if (!buffer_) throw EOutOfMemory();
+  }
+  ~TStreamBuffer() {
+    if (Spare().size() < 4) Spare().push_back(std::move(buffer_));
+  }
+  TStreamBuffer(const TStreamBuffer&) = delete;
+  TStreamBuffer& operator=(const TStreamBuffer&) = delete;
+  Bytef* get() const { return buffer_.get(); }
+
+ private:
+  static std::vector<std::unique_ptr<Bytef[]>>& Spare() {
+    thread_local std::vector<std::unique_ptr<Bytef[]>> spare;
+    return spare;
+  }
+  std::unique_ptr<Bytef[]> buffer_;
+};
 
 }  // namespace
 
@@ -79,8 +103,8 @@ void SetZlibAllocator(const TZlibAllocator* allocator) {
 
 bool InflateStream(TInflateReadProc read, TInflateWriteProc write, void* context,
                    std::uint32_t& adler) {
-  const std::unique_ptr<Bytef[]> input = AllocateBuffer();
-  const std::unique_ptr<Bytef[]> output = AllocateBuffer();
+  const TStreamBuffer input;
+  const TStreamBuffer output;
   TInflater inflater;
   z_stream& z = inflater.Stream();
 

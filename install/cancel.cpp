@@ -33,6 +33,7 @@ void CheckForCancel() {
 }
 
 bool AskAbortRetryIgnore(const std::string& text, const std::string& instruction) {
+  if (InstallForm) InstallForm->FlushProgressPaint();
   switch (ShowMessageBox(text + "\r\n\r\n" + instruction, "", mkExclamation, MB_ABORTRETRYIGNORE)) {
     case IDRETRY:
       return false;

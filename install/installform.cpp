@@ -113,19 +113,39 @@ void TInstallForm::CancelButtonClick() {
 void TInstallForm::ShowStatus(const std::string& text) {
   StatusLabel->SetCaption(text);
   StatusLabel->Repaint();
+  if (progressPaintPending_) FlushProgressPaint();
   forms::ReportEvent("status", {{"text", text}});
 }
 
 void TInstallForm::ShowFilename(const std::string& path) {
   FilenameLabel->SetCaption(path);
-  FilenameLabel->Repaint();
+  PaintProgress();
 }
 
 void TInstallForm::SetProgress(std::int64_t units) {
   progress_ = std::clamp<std::int64_t>(units, 0, progressMax_);
-  ProgressGauge->SetProgress(static_cast<int>(progress_ / gaugeScale_));
+  const int shown = static_cast<int>(progress_ / gaugeScale_);
+  if (shown != ProgressGauge->Progress()) {
+    ProgressGauge->SetProgress(shown);
+    PaintProgress();
+  }
+  forms::ReportProgress(shown);  // for wait-progress
+}
+
+void TInstallForm::PaintProgress() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastProgressPaint_ < kProgressFrame) {
+    progressPaintPending_ = true;
+    return;
+  }
+  lastProgressPaint_ = now;
+  FlushProgressPaint();
+}
+
+void TInstallForm::FlushProgressPaint() {
+  progressPaintPending_ = false;
+  FilenameLabel->Repaint();
   ProgressGauge->Repaint();
-  forms::ReportProgress(ProgressGauge->Progress());  // for wait-progress
 }
 
 TInstallForm& CurrentInstallForm() {

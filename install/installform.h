@@ -4,6 +4,7 @@
 // sequence.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -46,7 +47,7 @@ class TInstallForm : public TSetupChildForm {
 
   // StatusLabel := text, repainted at once; the transcript gets a status event.
   void ShowStatus(const std::string& text);
-  // FilenameLabel := path (shortened when painted), repainted at once.
+  // FilenameLabel := path (shortened when painted), repainted at once (see PaintProgress).
   void ShowFilename(const std::string& path);
 
   // Progress in units: one per byte of compressed file data, 1000 per icon, 1000 for the
@@ -54,10 +55,13 @@ class TInstallForm : public TSetupChildForm {
   // created; progress stays within 0 and the maximum.
   std::int64_t ProgressMax() const { return progressMax_; }
   std::int64_t Progress() const { return progress_; }
-  // The gauge rule: sets the progress (clamped) and repaints the gauge at once.
+  // The gauge rule: sets the progress (clamped) and repaints the gauge at once (see
+  // PaintProgress) when what it shows changes.
   void SetProgress(std::int64_t units);
   // Advances the progress by n units (the gauge rule of every step).
   void AdvanceProgress(std::int64_t n) { SetProgress(progress_ + n); }
+  // Paints the file name and the gauge as they are now (before a prompt covers the window).
+  void FlushProgressPaint();
 
  private:
   void FormCreate();
@@ -65,7 +69,15 @@ class TInstallForm : public TSetupChildForm {
   void FormCloseQuery(bool& canClose);
   void CancelButtonClick();
   void CentreOnBackgroundWindow();
-
+  // Repaints the file name and the gauge at once, unless they were painted less than a frame
+  // ago: then they are painted with the next change after the frame, the next status or
+  // FlushProgressPaint. A run of small files changes both hundreds of times a second; painting
+  // each change would cost more than writing the files, and no one sees more than one change
+  // a frame.
+  void PaintProgress();
+  static constexpr std::chrono::milliseconds kProgressFrame{16};
+  std::chrono::steady_clock::time_point lastProgressPaint_{};
+  bool progressPaintPending_ = false;
   std::int64_t progressMax_ = 0;
   std::int64_t progress_ = 0;
   std::int64_t gaugeScale_ = 1;  // units per gauge step; above 1 only past the gauge's range

@@ -56,6 +56,7 @@ std::string FindSliceFile(std::int32_t n) {
         FullPathOf(AppendPathSep(current) + sibling), FullPathOf(AppendPathSep(source) + sibling)})
     if (IsExistingFile(candidate)) return candidate;
   std::string directory = source;
+  if (InstallForm) InstallForm->FlushProgressPaint();
   if (!AskForDisk(n, name, directory)) throw EAbort();
   DataFiles().CurrentSourceDir = directory;
   return AppendPathSep(directory) + name;

@@ -3,11 +3,9 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
-#include <vector>
 
 #include "platform/base/fileconst.h"
 #include "platform/host/filesystem.h"
-#include "platform/host/process.h"
 
 namespace win {
 
@@ -53,24 +51,18 @@ std::string BelowTo(const std::string& key) {
   return key + "0";
 }
 
-bool Conflicts(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share) {
-  // An open without data access (attributes only) takes no part in sharing.
-  const DWORD data = GENERIC_READ | GENERIC_WRITE | DELETE;
-  if (!(heldAccess & data) || !(access & data)) return false;
-  auto clash = [](DWORD acc, DWORD shr) {
-    return ((acc & GENERIC_READ) && !(shr & FILE_SHARE_READ)) ||
-           ((acc & GENERIC_WRITE) && !(shr & FILE_SHARE_WRITE)) ||
-           ((acc & DELETE) && !(shr & FILE_SHARE_DELETE));
-  };
-  return clash(access, heldShare) || clash(heldAccess, share);
-}
+}  // namespace
 
+namespace {
+std::string FolderOf(const std::string& path) {
+  std::string dir = path.substr(0, path.rfind('/'));
+  host::MakeFolder(dir);
+  return dir;
+}
 }  // namespace
 
 FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
-    : root_(machineRoot) {
-  std::string dir = dbPath.substr(0, dbPath.rfind('/'));
-  host::MakeFolder(dir);
+    : root_(machineRoot), opens_(FolderOf(dbPath) + "/openfiles") {
   if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -83,10 +75,7 @@ FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
   Exec(
       "CREATE TABLE IF NOT EXISTS attributes(path TEXT PRIMARY KEY, attributes INTEGER, "
       "creation INTEGER);"
-      "CREATE TABLE IF NOT EXISTS opens(id INTEGER PRIMARY KEY, path TEXT NOT NULL, "
-      "pid INTEGER NOT NULL, started INTEGER NOT NULL, access INTEGER NOT NULL, "
-      "share INTEGER NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS opens_path ON opens(path);");
+      "DROP TABLE IF EXISTS opens;");  // open files were kept here before state/openfiles
 }
 
 FileTable::~FileTable() {
@@ -122,21 +111,31 @@ std::string FileTable::Key(const std::string& hostPath) const {
 }
 
 void FileTable::Locked(const std::function<void()>& action) {
-  if (depth_ > 0) {
-    action();
-    return;
-  }
-  Statement(Prepared("BEGIN IMMEDIATE")).Step();
+  opens_.Lock();
   ++depth_;
   try {
     action();
+    if (depth_ == 1 && writing_) {
+      writing_ = false;
+      Statement(Prepared("COMMIT")).Step();
+    }
   } catch (...) {
+    if (depth_ == 1 && writing_) {
+      writing_ = false;
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     --depth_;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    opens_.Unlock();
     throw;
   }
   --depth_;
-  Statement(Prepared("COMMIT")).Step();
+  opens_.Unlock();
+}
+
+void FileTable::Writing() {
+  if (depth_ == 0 || writing_) return;
+  Statement(Prepared("BEGIN IMMEDIATE")).Step();
+  writing_ = true;
 }
 
 std::optional<DWORD> FileTable::Attributes(const std::string& key) {
@@ -147,6 +146,7 @@ std::optional<DWORD> FileTable::Attributes(const std::string& key) {
 }
 
 void FileTable::SetAttributes(const std::string& key, DWORD attributes) {
+  Writing();
   Statement s(
       Prepared("INSERT INTO attributes(path, attributes) VALUES(?1, ?2) "
                "ON CONFLICT(path) DO UPDATE SET attributes=excluded.attributes"));
@@ -161,6 +161,7 @@ std::optional<std::int64_t> FileTable::Creation(const std::string& key) {
 }
 
 void FileTable::SetCreation(const std::string& key, std::int64_t filetime) {
+  Writing();
   Statement s(
       Prepared("INSERT INTO attributes(path, creation) VALUES(?1, ?2) "
                "ON CONFLICT(path) DO UPDATE SET creation=excluded.creation"));
@@ -168,6 +169,7 @@ void FileTable::SetCreation(const std::string& key, std::int64_t filetime) {
 }
 
 void FileTable::Forget(const std::string& key) {
+  Writing();
   Statement s(Prepared("DELETE FROM attributes WHERE path=?1 OR (path>=?2 AND path<?3)"));
   s.Bind(1, key).Bind(2, BelowFrom(key)).Bind(3, BelowTo(key)).Step();
 }
@@ -175,71 +177,25 @@ void FileTable::Forget(const std::string& key) {
 void FileTable::Rename(const std::string& from, const std::string& to) {
   Locked([&] {
     Forget(to);
-    for (const char* table : {"attributes", "opens"}) {
-      std::string sql = std::string("UPDATE ") + table +
-                        " SET path=?3 || substr(path, ?4) WHERE path=?1 OR (path>=?2 AND path<?5)";
-      Statement s(Prepared(sql.c_str()));
-      s.Bind(1, from).Bind(2, BelowFrom(from)).Bind(3, to).Bind(5, BelowTo(from));
-      s.Bind(4, static_cast<std::int64_t>(from.size() + 1)).Step();
-    }
+    Statement s(
+        Prepared("UPDATE attributes SET path=?3 || substr(path, ?4) WHERE path=?1 OR (path>=?2 AND "
+                 "path<?5)"));
+    s.Bind(1, from).Bind(2, BelowFrom(from)).Bind(3, to).Bind(5, BelowTo(from));
+    s.Bind(4, static_cast<std::int64_t>(from.size() + 1)).Step();
+    opens_.Rename(from, to);
   });
-}
-
-bool FileTable::Alive(std::int64_t pid, std::int64_t started) {
-  if (pid == host::ProcessId()) return true;
-  if (!host::ProcessExists(static_cast<long>(pid))) return false;
-  return host::ProcessStartTime(static_cast<long>(pid)) == started;
 }
 
 std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD share) {
-  std::int64_t id = 0;
-  Locked([&] {
-    std::vector<std::int64_t> stale;
-    {
-      Statement s(Prepared("SELECT id, pid, started, access, share FROM opens WHERE path=?1"));
-      s.Bind(1, key);
-      while (s.Step()) {
-        if (!Alive(s.Int(1), s.Int(2))) {
-          stale.push_back(s.Int(0));
-          continue;
-        }
-        if (Conflicts(static_cast<DWORD>(s.Int(3)), static_cast<DWORD>(s.Int(4)), access, share))
-          return;
-      }
-    }
-    for (auto old : stale)
-      Release(old);
-    static long ownPid = 0;
-    static std::int64_t started = 0;
-    if (ownPid != host::ProcessId()) {  // computed again in a forked child
-      ownPid = host::ProcessId();
-      started = host::ProcessStartTime(ownPid);
-    }
-    Statement s(
-        Prepared("INSERT INTO opens(path, pid, started, access, share) VALUES(?1,?2,?3,?4,?5)"));
-    s.Bind(1, key).Bind(2, static_cast<std::int64_t>(ownPid)).Bind(3, started);
-    s.Bind(4, static_cast<std::int64_t>(access)).Bind(5, static_cast<std::int64_t>(share)).Step();
-    id = sqlite3_last_insert_rowid(db_);
-  });
-  return id;
+  return opens_.Acquire(key, access, share);
 }
 
 void FileTable::Release(std::int64_t id) {
-  Statement s(Prepared("DELETE FROM opens WHERE id=?1"));
-  s.Bind(1, id).Step();
-}
-
-void FileTable::Reassign(std::int64_t id, const std::string& key) {
-  Statement s(Prepared("UPDATE opens SET path=?2 WHERE id=?1"));
-  s.Bind(1, id).Bind(2, key).Step();
+  opens_.Release(id);
 }
 
 bool FileTable::AnyOpenBelow(const std::string& key) {
-  Statement s(Prepared("SELECT pid, started FROM opens WHERE path>=?1 AND path<?2"));
-  s.Bind(1, BelowFrom(key)).Bind(2, BelowTo(key));
-  while (s.Step())
-    if (Alive(s.Int(0), s.Int(1))) return true;
-  return false;
+  return opens_.AnyOpenBelow(key);
 }
 
 }  // namespace win

@@ -1,7 +1,7 @@
-// The machine's file table (state/files.db, SQLite), shared by every process on the machine:
-// the attributes and creation times the host file system cannot hold, and the files that
-// are open with their access and share modes, so that share modes hold across processes.
-// Entries of processes that ended without closing (crashed holders) are ignored and removed.
+// The machine's file table, shared by every process on the machine: the attributes and
+// creation times the host file system cannot hold (state/files.db, SQLite), and the files
+// that are open with their access and share modes (state/openfiles, see OpenTable), so that
+// share modes hold across processes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/wintypes.h"
+#include "platform/machine/opentable.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,24 +44,27 @@ class FileTable {
   // GENERIC_WRITE and DELETE bits; share holds FILE_SHARE_ bits.
   std::int64_t Acquire(const std::string& key, DWORD access, DWORD share);
   void Release(std::int64_t id);
-  void Reassign(std::int64_t id, const std::string& key);
   // True when a live open of the path (or of a path below it) exists.
   bool AnyOpenBelow(const std::string& key);
 
-  // Runs the action inside one write transaction, so that a check and the host operation
-  // that follows it are not interleaved with another process's.
+  // Runs the action under the machine's lock of open files, so that a check and the host
+  // operation that follows it are not interleaved with another process's; what the action
+  // stores is written in one transaction.
   void Locked(const std::function<void()>& action);
 
  private:
   void Exec(const std::string& sql);
   // The statement prepared once for the table's life; a use binds, steps and resets it.
   sqlite3_stmt* Prepared(const std::string& sql);
-  bool Alive(std::int64_t pid, std::int64_t started);
+  // Starts the transaction of the current Locked action before its first write.
+  void Writing();
 
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::string root_;
+  OpenTable opens_;
   int depth_ = 0;
+  bool writing_ = false;
 };
 
 }  // namespace win

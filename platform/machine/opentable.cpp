@@ -1,0 +1,223 @@
+#include "platform/machine/opentable.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/base/fileconst.h"
+#include "platform/host/process.h"
+
+namespace win {
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4e504f41;  // "AOPN"
+constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kSlots = 2048;
+constexpr std::size_t kKeyBytes = 4096;
+
+bool Conflicts(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share) {
+  // An open without data access (attributes only) takes no part in sharing.
+  const DWORD data = GENERIC_READ | GENERIC_WRITE | DELETE;
+  if (!(heldAccess & data) || !(access & data)) return false;
+  auto clash = [](DWORD acc, DWORD shr) {
+    return ((acc & GENERIC_READ) && !(shr & FILE_SHARE_READ)) ||
+           ((acc & GENERIC_WRITE) && !(shr & FILE_SHARE_WRITE)) ||
+           ((acc & DELETE) && !(shr & FILE_SHARE_DELETE));
+  };
+  return clash(access, heldShare) || clash(heldAccess, share);
+}
+
+bool Alive(std::int64_t pid, std::int64_t started) {
+  if (pid == host::ProcessId()) return true;
+  if (!host::ProcessExists(static_cast<long>(pid))) return false;
+  return host::ProcessStartTime(static_cast<long>(pid)) == started;
+}
+
+std::int64_t OwnStartTime() {
+  static long ownPid = 0;
+  static std::int64_t started = 0;
+  if (ownPid != host::ProcessId()) {  // computed again in a forked child
+    ownPid = host::ProcessId();
+    started = host::ProcessStartTime(ownPid);
+  }
+  return started;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error("openfiles: " + what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+struct OpenTable::Header {
+  std::uint32_t magic;
+  std::uint32_t version;
+  std::uint32_t slots;
+  std::uint32_t inUse;  // slots below this index may be in use; none above
+  std::int64_t nextId;
+};
+
+// id 0: free. A slot whose process is gone counts as free, also when its holder died while
+// filling it in.
+struct OpenTable::Slot {
+  std::int64_t id;
+  std::int64_t pid;
+  std::int64_t started;
+  std::uint32_t access;
+  std::uint32_t share;
+  std::uint32_t keyLength;
+  std::uint32_t reserved;
+  char key[kKeyBytes];
+};
+
+OpenTable::OpenTable(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) Fail("cannot open " + path);
+  size_ = sizeof(Header) + sizeof(Slot) * kSlots;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 ||
+      (static_cast<std::size_t>(st.st_size) < size_ && ::ftruncate(fd_, size_) != 0)) {
+    ::close(fd_);
+    Fail("cannot size " + path);
+  }
+  map_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (map_ == MAP_FAILED) {
+    ::close(fd_);
+    Fail("cannot map " + path);
+  }
+  Lock();
+  Header& h = Head();
+  if (h.magic != kMagic || h.version != kVersion || h.slots != kSlots) {
+    // A new table (all zero), or one of another layout: no open can be told from it.
+    std::memset(map_, 0, size_);
+    h.magic = kMagic;
+    h.version = kVersion;
+    h.slots = kSlots;
+    h.nextId = 1;
+  }
+  Unlock();
+}
+
+OpenTable::~OpenTable() {
+  ::munmap(map_, size_);
+  ::close(fd_);  // drops the lock too
+}
+
+OpenTable::Header& OpenTable::Head() const {
+  return *static_cast<Header*>(map_);
+}
+
+OpenTable::Slot& OpenTable::At(std::uint32_t i) const {
+  return reinterpret_cast<Slot*>(static_cast<char*>(map_) + sizeof(Header))[i];
+}
+
+void OpenTable::Lock() {
+  if (depth_++ > 0) return;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_len = 1;
+  while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
+    if (errno != EINTR) {
+      depth_ = 0;
+      Fail("cannot lock");
+    }
+  }
+}
+
+void OpenTable::Unlock() {
+  if (--depth_ > 0) return;
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_len = 1;
+  ::fcntl(fd_, F_OFD_SETLK, &lock);
+}
+
+std::int64_t OpenTable::Acquire(const std::string& key, DWORD access, DWORD share) {
+  if (key.size() > kKeyBytes) throw std::runtime_error("openfiles: a path too long: " + key);
+  Lock();
+  struct Unlocker {
+    OpenTable* t;
+    ~Unlocker() { t->Unlock(); }
+  } unlock{this};
+  Header& h = Head();
+  std::uint32_t free = h.slots;
+  for (std::uint32_t i = 0; i < h.inUse; ++i) {
+    Slot& s = At(i);
+    if (s.id != 0 && !Alive(s.pid, s.started)) s.id = 0;  // its process ended without closing
+    if (s.id == 0) {
+      if (free == h.slots) free = i;
+      continue;
+    }
+    if (s.keyLength == key.size() && std::memcmp(s.key, key.data(), key.size()) == 0 &&
+        Conflicts(s.access, s.share, access, share))
+      return 0;
+  }
+  if (free == h.slots) {
+    if (h.inUse == h.slots) throw std::runtime_error("openfiles: too many open files");
+    free = h.inUse++;
+  }
+  Slot& s = At(free);
+  std::memcpy(s.key, key.data(), key.size());
+  s.keyLength = static_cast<std::uint32_t>(key.size());
+  s.access = access;
+  s.share = share;
+  s.pid = host::ProcessId();
+  s.started = OwnStartTime();
+  s.id = h.nextId++;
+  return s.id;
+}
+
+void OpenTable::Release(std::int64_t id) {
+  Lock();
+  Header& h = Head();
+  for (std::uint32_t i = 0; i < h.inUse; ++i) {
+    if (At(i).id == id) {
+      At(i).id = 0;
+      break;
+    }
+  }
+  while (h.inUse > 0 && At(h.inUse - 1).id == 0)
+    --h.inUse;
+  Unlock();
+}
+
+void OpenTable::Rename(const std::string& from, const std::string& to) {
+  Lock();
+  Header& h = Head();
+  for (std::uint32_t i = 0; i < h.inUse; ++i) {
+    Slot& s = At(i);
+    if (s.id == 0 || s.keyLength < from.size() || std::memcmp(s.key, from.data(), from.size()) != 0)
+      continue;
+    std::string key(s.key, s.keyLength);
+    if (key.size() != from.size() && key[from.size()] != '/') continue;
+    key = to + key.substr(from.size());
+    if (key.size() > kKeyBytes) continue;  // cannot be held; the host refuses such paths too
+    std::memcpy(s.key, key.data(), key.size());
+    s.keyLength = static_cast<std::uint32_t>(key.size());
+  }
+  Unlock();
+}
+
+bool OpenTable::AnyOpenBelow(const std::string& key) {
+  Lock();
+  bool any = false;
+  Header& h = Head();
+  for (std::uint32_t i = 0; i < h.inUse && !any; ++i) {
+    Slot& s = At(i);
+    any = s.id != 0 && s.keyLength > key.size() &&
+          std::memcmp(s.key, key.data(), key.size()) == 0 && s.key[key.size()] == '/' &&
+          Alive(s.pid, s.started);
+  }
+  Unlock();
+  return any;
+}
+
+}  // namespace win

@@ -1,0 +1,49 @@
+// The files open on a machine, shared by all its processes (state/openfiles): each open with
+// its access and share modes, its process and that process's start time, so that share modes
+// hold across processes. The table is a file mapped into every process and guarded by a lock
+// on the file, which the host drops when a holder dies; entries of processes that ended
+// without closing are ignored and reused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/wintypes.h"
+
+namespace win {
+
+class OpenTable {
+ public:
+  // Opens or creates the table; throws std::runtime_error when it cannot.
+  explicit OpenTable(const std::string& path);
+  ~OpenTable();
+  OpenTable(const OpenTable&) = delete;
+  OpenTable& operator=(const OpenTable&) = delete;
+
+  // Takes and gives back the machine-wide lock; nested takes count.
+  void Lock();
+  void Unlock();
+
+  // Registers an open of the path by this process when no live open conflicts with it;
+  // returns the entry's id, or 0 on a sharing violation. access holds GENERIC_READ,
+  // GENERIC_WRITE and DELETE bits; share holds FILE_SHARE_ bits. Call under the lock.
+  std::int64_t Acquire(const std::string& key, DWORD access, DWORD share);
+  void Release(std::int64_t id);
+  // Moves the opens of a path and of the paths below it to a new path.
+  void Rename(const std::string& from, const std::string& to);
+  // True when a live open of the path (or of a path below it) exists.
+  bool AnyOpenBelow(const std::string& key);
+
+ private:
+  struct Header;
+  struct Slot;
+  Header& Head() const;
+  Slot& At(std::uint32_t i) const;
+
+  int fd_ = -1;
+  void* map_ = nullptr;
+  std::size_t size_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace win

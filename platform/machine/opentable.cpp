@@ -94,8 +94,14 @@ OpenTable::OpenTable(const std::string& path) {
   Lock();
   Header& h = Head();
   if (h.magic != kMagic || h.version != kVersion || h.slots != kSlots) {
-    // A new table (all zero), or one of another layout: no open can be told from it.
-    std::memset(map_, 0, size_);
+    // A new table reads as zeros; one of another layout is emptied the same way (no open can
+    // be told from it). Neither touches the pages, which stay unallocated until used.
+    if (h.magic != 0 && (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, size_) != 0)) {
+      Unlock();
+      ::munmap(map_, size_);
+      ::close(fd_);
+      Fail("cannot empty " + path);
+    }
     h.magic = kMagic;
     h.version = kVersion;
     h.slots = kSlots;

@@ -118,23 +118,20 @@ void TInstallForm::ShowStatus(const std::string& text) {
 }
 
 void TInstallForm::ShowFilename(const std::string& path) {
-  FilenameLabel->SetCaption(path);
+  shownFilename_ = path;
   PaintProgress();
 }
 
 void TInstallForm::SetProgress(std::int64_t units) {
   progress_ = std::clamp<std::int64_t>(units, 0, progressMax_);
-  const int shown = static_cast<int>(progress_ / gaugeScale_);
-  if (shown != ProgressGauge->Progress()) {
-    ProgressGauge->SetProgress(shown);
-    PaintProgress();
-  }
-  forms::ReportProgress(shown);  // for wait-progress
+  shownProgress_ = static_cast<int>(progress_ / gaugeScale_);
+  PaintProgress();
+  forms::ReportProgress(shownProgress_);  // for wait-progress
 }
 
 void TInstallForm::PaintProgress() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastProgressPaint_ < kProgressFrame) {
+  if (now - lastProgressPaint_ < progressFrame_) {
     progressPaintPending_ = true;
     return;
   }
@@ -144,8 +141,14 @@ void TInstallForm::PaintProgress() {
 
 void TInstallForm::FlushProgressPaint() {
   progressPaintPending_ = false;
-  FilenameLabel->Repaint();
-  ProgressGauge->Repaint();
+  if (FilenameLabel->Caption() != shownFilename_) {
+    FilenameLabel->SetCaption(shownFilename_);
+    FilenameLabel->Repaint();
+  }
+  if (ProgressGauge->Progress() != shownProgress_) {
+    ProgressGauge->SetProgress(shownProgress_);
+    ProgressGauge->Repaint();
+  }
 }
 
 TInstallForm& CurrentInstallForm() {

@@ -60,8 +60,10 @@ class TInstallForm : public TSetupChildForm {
   void SetProgress(std::int64_t units);
   // Advances the progress by n units (the gauge rule of every step).
   void AdvanceProgress(std::int64_t n) { SetProgress(progress_ + n); }
-  // Paints the file name and the gauge as they are now (before a prompt covers the window).
+  // Shows the file name and the gauge as they are now (before a prompt covers the window).
   void FlushProgressPaint();
+  // The least time between two paintings of the file name and the gauge (a frame, 16 ms).
+  void SetProgressFrame(std::chrono::milliseconds frame) { progressFrame_ = frame; }
 
  private:
   void FormCreate();
@@ -69,15 +71,17 @@ class TInstallForm : public TSetupChildForm {
   void FormCloseQuery(bool& canClose);
   void CancelButtonClick();
   void CentreOnBackgroundWindow();
-  // Repaints the file name and the gauge at once, unless they were painted less than a frame
-  // ago: then they are painted with the next change after the frame, the next status or
-  // FlushProgressPaint. A run of small files changes both hundreds of times a second; painting
-  // each change would cost more than writing the files, and no one sees more than one change
-  // a frame.
+  // Shows the file name and the gauge position at once, unless they were painted less than
+  // a frame ago: then they are shown with the next change after the frame, the next status
+  // or FlushProgressPaint. A run of small files changes both hundreds of times a second;
+  // painting each change would cost more than writing the files, and no one sees more than
+  // one change a frame.
   void PaintProgress();
-  static constexpr std::chrono::milliseconds kProgressFrame{16};
+  std::chrono::milliseconds progressFrame_{16};
   std::chrono::steady_clock::time_point lastProgressPaint_{};
   bool progressPaintPending_ = false;
+  std::string shownFilename_;
+  int shownProgress_ = 0;
   std::int64_t progressMax_ = 0;
   std::int64_t progress_ = 0;
   std::int64_t gaugeScale_ = 1;  // units per gauge step; above 1 only past the gauge's range

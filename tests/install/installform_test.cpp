@@ -100,12 +100,29 @@ TEST_F(InstallFormTest, ProgressFollowsTheGaugeRule) {
   EXPECT_EQ(form.ProgressMax(), 2000);
   EXPECT_EQ(form.ProgressGauge->MaxValue(), 2000);
   form.AdvanceProgress(1500);
-  EXPECT_EQ(form.ProgressGauge->Progress(), 1500);
-  form.AdvanceProgress(1000);  // kept within the maximum
+  EXPECT_EQ(form.ProgressGauge->Progress(), 1500);  // the first change is shown at once
+  form.AdvanceProgress(1000);                       // kept within the maximum
   EXPECT_EQ(form.Progress(), 2000);
+  form.FlushProgressPaint();
   EXPECT_EQ(form.ProgressGauge->Progress(), 2000);
   form.SetProgress(-3);
   EXPECT_EQ(form.Progress(), 0);
+}
+
+// Within a frame of the last painting, the file name and the gauge wait for the next change
+// after the frame, the next status or a prompt; nothing is lost.
+TEST_F(InstallFormTest, ChangesWithinAFrameAreShownWithTheNextStatus) {
+  AddIni("C:\\a.ini", "S", "k", "v", 0);
+  TInstallForm& form = Form();
+  form.SetProgressFrame(std::chrono::hours(1));  // however slowly the test runs
+  form.ShowFilename("C:\\App\\one.txt");
+  form.ShowFilename("C:\\App\\two.txt");
+  form.AdvanceProgress(300);
+  EXPECT_EQ(form.FilenameLabel->Caption(), "C:\\App\\one.txt");
+  EXPECT_EQ(form.ProgressGauge->Progress(), 0);
+  form.ShowStatus("正在更新 INI 文件...");
+  EXPECT_EQ(form.FilenameLabel->Caption(), "C:\\App\\two.txt");
+  EXPECT_EQ(form.ProgressGauge->Progress(), 300);
 }
 
 TEST_F(InstallFormTest, WaitProgressWaitsForTheGauge) {
@@ -133,6 +150,7 @@ TEST_F(InstallFormTest, ATotalBeyondTheGaugesRangeIsShownInProportion) {
   form.AdvanceProgress(form.ProgressMax() / 2);
   EXPECT_NEAR(double(form.ProgressGauge->Progress()) / form.ProgressGauge->MaxValue(), 0.5, 1e-6);
   form.AdvanceProgress(form.ProgressMax());
+  form.FlushProgressPaint();
   EXPECT_EQ(form.ProgressGauge->Progress(), form.ProgressGauge->MaxValue());
 }
 

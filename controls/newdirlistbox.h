@@ -56,8 +56,6 @@ class TNewDirectoryListBox : public forms::TListBox {
   void OpenSelectedItem();
   // The item's text as drawn, adjusted to the volume's case rules.
   std::string DisplayText(int index) const;
-  bool PreservesCase() const { return preservesCase_; }
-  bool CaseSensitive() const { return caseSensitive_; }
 
   void DrawItem(int index, forms::TRect rect, forms::TOwnerDrawState state) override;
   // Automation: selects the item with this text (as stored or as shown) and opens it, as a

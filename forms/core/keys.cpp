@@ -33,12 +33,4 @@ unsigned short VirtualKeyFromQt(int qtKey) {
   return 0;
 }
 
-int QtKeyFromVirtualKey(unsigned short vk) {
-  for (const KeyPair& k : kKeys)
-    if (k.vk == vk) return k.qt;
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return vk;
-  if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + (vk - VK_F1);
-  return 0;
-}
-
 }  // namespace forms

@@ -25,7 +25,5 @@ constexpr unsigned short VK_F1 = 0x70;
 
 // Windows key code of a Qt key (Qt::Key value); 0 when there is none.
 unsigned short VirtualKeyFromQt(int qtKey);
-// Qt::Key value of a Windows key code; 0 when there is none.
-int QtKeyFromVirtualKey(unsigned short vk);
 
 }  // namespace forms

@@ -15,7 +15,6 @@ class TMessageBoxDialog : public QDialog {
                     unsigned flags);
   // The button with this result (nullptr when the box has none).
   QPushButton* Button(int id) const;
-  bool CanEscape() const { return escapeResult_ != 0; }
 
  protected:
   void reject() override;

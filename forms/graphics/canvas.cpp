@@ -46,18 +46,6 @@ void TCanvas::FrameRect(const TRect& r) {
   painter_->fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
 }
 
-void TCanvas::Rectangle(const TRect& r) {
-  if (!painter_) return;
-  TRect inner = r;
-  if (Pen.Style != psClear) InflateRect(inner, -1, -1);
-  FillRect(inner);
-  if (Pen.Style != psClear) {
-    painter_->setPen(MakePen());
-    painter_->setBrush(Qt::NoBrush);
-    painter_->drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
-  }
-}
-
 void TCanvas::MoveTo(int x, int y) {
   penPos_ = {x, y};
 }
@@ -105,19 +93,6 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     DrawTextLine(x, y, ToQString(text), -1);
   }
   penPos_ = {x + TextWidth(text), y};
-}
-
-void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
-  if (!painter_) return;
-  painter_->save();
-  painter_->setClipRect(ToQRect(r), Qt::IntersectClip);
-  FillRect(r);
-  painter_->setFont(MakeFont());
-  TBrushStyle old = Brush.Style;
-  Brush.Style = bsClear;
-  DrawTextLine(x, y, ToQString(text), -1);
-  Brush.Style = old;
-  painter_->restore();
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
@@ -169,11 +144,6 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
 void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
   if (!painter_ || graphic.Empty()) return;
   painter_->drawImage(x, y, graphic.DrawnImage());
-}
-
-void TCanvas::StretchDraw(const TRect& dest, const TGraphic& graphic) {
-  if (!painter_ || graphic.Empty()) return;
-  painter_->drawImage(ToQRect(dest), graphic.DrawnImage());
 }
 
 void TCanvas::BrushCopy(const TRect& dest, const TGraphic& graphic, const TRect& src,

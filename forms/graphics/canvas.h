@@ -47,7 +47,6 @@ class TCanvas {
 
   void FillRect(const TRect& r);
   void FrameRect(const TRect& r);
-  void Rectangle(const TRect& r);
   void MoveTo(int x, int y);
   // Draws from the pen position to (x, y), the end point excluded.
   void LineTo(int x, int y);
@@ -56,8 +55,6 @@ class TCanvas {
   void SetPixel(int x, int y, TColor color);
 
   void TextOut(int x, int y, const std::string& text);
-  // Draws the text at (x, y), clipped to r; the rectangle is filled unless the brush is clear.
-  void TextRect(const TRect& r, int x, int y, const std::string& text);
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
   // Windows' DrawText: returns the text height; with DT_CALCRECT only measures and sets r.
@@ -65,7 +62,6 @@ class TCanvas {
 
   // Draws the picture at (x, y); a transparent picture leaves its transparent colour out.
   void Draw(int x, int y, const TGraphic& graphic);
-  void StretchDraw(const TRect& dest, const TGraphic& graphic);
   // Copies the part src of the picture to dest, pixels of colour `replace` in the brush colour.
   void BrushCopy(const TRect& dest, const TGraphic& graphic, const TRect& src, TColor replace);
 

@@ -19,7 +19,6 @@ class TEdit : public TWinControlOf<QLineEdit> {
   void SetMaxLength(int bytes);
   bool ReadOnly() const { return isReadOnly(); }
   void SetReadOnly(bool on) { setReadOnly(on); }
-  void SelectAll() { selectAll(); }
 
   // Raised after every change of the text, typed or set.
   TNotifyEvent OnChange;

@@ -140,12 +140,6 @@ TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text) {
   return node;
 }
 
-void TTreeView::DeleteChildren(TTreeNode* node) {
-  if (!node) return;
-  for (QTreeWidgetItem* child : node->takeChildren())
-    delete child;
-}
-
 TTreeNode* TTreeView::TopItem(int index) const {
   return static_cast<TTreeNode*>(topLevelItem(index));
 }

@@ -45,8 +45,6 @@ class TTreeView : public TWinControlOf<QTreeWidget> {
 
   // Adds a node as the last child of parent (null: a top node).
   TTreeNode* AddChild(TTreeNode* parent, const std::string& text);
-  // Removes every child of the node.
-  void DeleteChildren(TTreeNode* node);
   int TopCount() const { return topLevelItemCount(); }
   TTreeNode* TopItem(int index) const;
   TTreeNode* Selected() const;

@@ -27,7 +27,6 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  long Pid() const { return pid_; }
   // Whether it has ended (or is no child of this process any more); with wait, waits for it.
   bool Ended(bool wait);
   // After it ended: whether its end was collected here (not when it was no child of this

@@ -46,10 +46,6 @@ std::string BreakBefore(const std::string& text, size_t lineEnd) {
 
 }  // namespace
 
-bool IniNamesEqual(const std::string& a, const std::string& b) {
-  return SameName(a, b);
-}
-
 std::string TrimIniBlanks(const std::string& text) {
   size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin]))
@@ -149,10 +145,6 @@ std::optional<std::string> IniText::Value(const std::string& section,
   const Line* line = FindKey(*s, key, false);
   if (!line) return std::nullopt;
   return line->value;
-}
-
-bool IniText::HasSection(const std::string& section) const {
-  return FindSection(section) != nullptr;
 }
 
 std::vector<std::string> IniText::SectionNames() const {

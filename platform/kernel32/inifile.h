@@ -24,7 +24,6 @@ class IniText {
   // The value of key=value as written (trimmed, quotes kept); nothing for a missing section
   // or key, and for a line without "=".
   std::optional<std::string> Value(const std::string& section, const std::string& key) const;
-  bool HasSection(const std::string& section) const;
   // The named sections in file order (a section "" is not listed).
   std::vector<std::string> SectionNames() const;
   // The keys of the section's key=value lines, in file order.
@@ -72,9 +71,6 @@ class IniText {
   // need not compare every name.
   std::unordered_map<std::string, std::vector<size_t>> sectionsByName_;
 };
-
-// Whether two section or key names are the same for the profile functions (case ignored).
-bool IniNamesEqual(const std::string& a, const std::string& b);
 
 // Trims the blanks the profile functions ignore around names and values.
 std::string TrimIniBlanks(const std::string& text);

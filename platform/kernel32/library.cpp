@@ -223,11 +223,4 @@ BOOL FreeLibrary(HMODULE module) {
   return TRUE;
 }
 
-std::string LoadedLibraryHostPath(HMODULE module) {
-  ModuleTable& table = Modules();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  const auto it = table.modules.find(module);
-  return it == table.modules.end() ? std::string() : it->second->Host();
-}
-
 }  // namespace win

@@ -40,7 +40,4 @@ FARPROC GetProcAddress(HMODULE module, const char* procName);
 // ERROR_INVALID_HANDLE for a handle that is no loaded library.
 BOOL FreeLibrary(HMODULE module);
 
-// The host path of a loaded library ("" for an unknown handle), for diagnostics and tests.
-std::string LoadedLibraryHostPath(HMODULE module);
-
 }  // namespace win

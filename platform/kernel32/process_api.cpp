@@ -28,11 +28,6 @@ BOOL Fail(DWORD code) {
   return FALSE;
 }
 
-std::function<bool()>& InputHook() {
-  static std::function<bool()> hook;
-  return hook;
-}
-
 // A started program; when nobody waits any more, its end is collected in the background.
 class ProcessObject : public KernelObject {
  public:
@@ -364,10 +359,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    if (wakeMask != 0) {
-      const auto& hook = InputHook();
-      if (hook ? hook() : elapsed >= 50) return WAIT_OBJECT_0 + count;
-    }
+    if (wakeMask != 0 && elapsed >= 50) return WAIT_OBJECT_0 + count;
     if (milliseconds != INFINITE && elapsed >= static_cast<long long>(milliseconds))
       return WAIT_TIMEOUT;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -376,10 +368,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return MsgWaitForMultipleObjects(1, &handle, FALSE, milliseconds, 0);
-}
-
-void SetInputPendingHook(std::function<bool()> hook) {
-  InputHook() = std::move(hook);
 }
 
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {

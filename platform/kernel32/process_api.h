@@ -5,7 +5,6 @@
 // it runs, its file is open without delete or write sharing, as Windows keeps it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,12 +64,11 @@ BOOL CreateProcessA(const char* applicationName, const char* commandLine, void* 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
 // As WaitForSingleObject for any (or all) of the processes, and WAIT_OBJECT_0 + count when
-// input arrives for the wake mask. Input is what the input hook reports (the form library
-// sets one); without a hook the caller is woken every 50 ms, as a queue of timer and paint
-// messages would, so that a caller processing messages in a loop stays responsive.
+// input arrives for the wake mask: with a wake mask the caller is woken every 50 ms, as a
+// queue of timer and paint messages would, so that a caller processing messages in a loop
+// stays responsive.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                 DWORD milliseconds, DWORD wakeMask);
-void SetInputPendingHook(std::function<bool()> hook);
 
 // STILL_ACTIVE while running; the exit status, or 0xC000013A for a program ended by a signal.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);

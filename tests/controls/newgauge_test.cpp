@@ -153,6 +153,19 @@ TEST_F(NewGauge, PercentReadsInInverseColoursAcrossTheBoundary) {
     EXPECT_EQ(forms::FromQColor(image.pixelColor(99, y)), forms::clNavy) << y;
 }
 
+TEST_F(NewGauge, ChosenColoursPaintTheFilledAndTheEmptyPart) {
+  auto gauge = MakeGauge();
+  gauge->SetShowText(false);
+  gauge->SetForeColor(forms::clRed);
+  gauge->SetBackColor(forms::clYellow);
+  EXPECT_EQ(gauge->ForeColor(), forms::clRed);
+  EXPECT_EQ(gauge->BackColor(), forms::clYellow);
+  gauge->SetProgress(50);
+  const QImage image = RenderWidget(gauge.get());
+  EXPECT_EQ(forms::FromQColor(image.pixelColor(10, 10)), forms::clRed);
+  EXPECT_EQ(forms::FromQColor(image.pixelColor(190, 10)), forms::clYellow);
+}
+
 TEST_F(NewGauge, TinyGaugeShowsOnlyItsBevel) {
   TNewGauge gauge(nullptr);
   gauge.SetBounds(0, 0, 4, 4);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "common/exception.h"
 #include "common/platformfunc.h"
@@ -138,24 +136,13 @@ TEST(DiscoverDirectories, WindowsNT4WithAndWithoutAdministrativeRights) {
   }
 }
 
-// Rewrites machine.json of the current machine and opens it again.
-void EditProfile(TempMachine& machine, const std::function<void(nlohmann::json&)>& edit) {
-  const std::string path = machine.Dir() + "/machine.json";
-  nlohmann::json json;
-  std::ifstream(path) >> json;
-  edit(json);
-  std::ofstream(path) << json.dump(2);
-  win::SetCurrentMachine(nullptr);
-  win::SetCurrentMachine(win::Machine::Open(machine.Dir()));
-}
-
 TEST(DiscoverDirectories, UncWindowsDirectoryGivesTheShareAsSystemDrive) {
   testsupport::TempFolder share;
   std::filesystem::create_directories(share.Path() + "/WINNT/system32");
   win::MachineOptions options = Options("nt4");
   options.shares.push_back({"\\\\SRV\\WIN", share.Path()});
   TempMachine machine(options);
-  EditProfile(machine, [](nlohmann::json& json) {
+  machine.EditProfile([](nlohmann::json& json) {
     json["windows"] = "\\\\SRV\\WIN\\WINNT";
     json["system"] = "\\\\SRV\\WIN\\WINNT\\system32";
   });
@@ -176,7 +163,7 @@ TEST(DiscoverDirectories, UnwritableSystemDirectoryFallsBackToTheWindowsDirector
   drive.host = cd.Path();
   options.drives.push_back(drive);
   TempMachine machine(options);
-  EditProfile(machine, [](nlohmann::json& json) { json["system"] = "E:\\SYSTEM"; });
+  machine.EditProfile([](nlohmann::json& json) { json["system"] = "E:\\SYSTEM"; });
   const TSetupState s = Discover(true);
   EXPECT_EQ(s.SystemDir, "C:\\WINDOWS");
   EXPECT_EQ(s.FontsDir, A("C:\\WINDOWS\\FONTS"));
@@ -188,7 +175,7 @@ TEST(DiscoverDirectories, WritableSystemDirectoryElsewhereIsKeptAndLeftClean) {
   win::MachineOptions options = Options("win95");
   TempMachine machine(options);
   ASSERT_TRUE(win::CreateDirectoryA("C:\\SYS", nullptr));
-  EditProfile(machine, [](nlohmann::json& json) { json["system"] = "C:\\SYS"; });
+  machine.EditProfile([](nlohmann::json& json) { json["system"] = "C:\\SYS"; });
   const TSetupState s = Discover(true);
   EXPECT_EQ(s.SystemDir, "C:\\SYS");
   EXPECT_TRUE(std::filesystem::is_empty(machine.Host("C:\\SYS")));
@@ -212,7 +199,7 @@ TEST(DiscoverDirectories, TemporaryDirectoryThatCannotBeMadeRaises) {
   // read-only by putting it on a CD.
   testsupport::TempFolder cd;
   std::filesystem::create_directories(cd.Path() + "/WIN");
-  EditProfile(machine, [&](nlohmann::json& json) {
+  machine.EditProfile([&](nlohmann::json& json) {
     json["windows"] = "E:\\WIN";
     json["system"] = "E:\\WIN\\SYSTEM";
     json["drives"].push_back({{"letter", "E"}, {"type", "cdrom"}, {"host", cd.Path()}});

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "../forms/testutil.h"
 #include "automation/driver.h"
 #include "automation/testutil.h"
@@ -78,16 +76,7 @@ TEST_F(FinishUpTest, RestartIsRequestedWhenChosen) {
 
 TEST_F(FinishUpTest, NoShutdownPrivilegeShowsTheRestartWarning) {
   TempMachine machine;
-  {
-    const std::string path = machine.Dir() + "/machine.json";
-    nlohmann::json json;
-    std::ifstream(path) >> json;
-    json["shutdownPrivilege"] = false;
-    std::ofstream(path) << json.dump(2);
-    win::SetCurrentMachine(nullptr);
-    win::SetCurrentMachine(win::Machine::Open(machine.Dir()));
-  }
-  InitNewShellFlag();
+  machine.SetProfileValue("shutdownPrivilege", false);
   automationtest::TTempTranscript transcript;
   automation::StartScript("");
   EXPECT_FALSE(RestartWindows());

@@ -76,10 +76,14 @@ std::string TempMachine::ReadHostFile(const std::string& winPath) const {
 }
 
 void TempMachine::SetProfileValue(const std::string& key, const nlohmann::json& value) {
+  EditProfile([&](nlohmann::json& profile) { profile[key] = value; });
+}
+
+void TempMachine::EditProfile(const std::function<void(nlohmann::json&)>& edit) {
   const std::string path = dir_ + "/machine.json";
   nlohmann::json profile;
   std::ifstream(path) >> profile;
-  profile[key] = value;
+  edit(profile);
   std::ofstream(path, std::ios::trunc) << profile.dump(2) << "\n";
   win::SetCurrentMachine(win::Machine::Open(dir_));
   InitNewShellFlag();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ class TempMachine {
   // Sets one key of the profile (machine.json) and opens the machine again, so that the
   // change takes effect (for example "progman": false, "admin": false).
   void SetProfileValue(const std::string& key, const nlohmann::json& value);
+  // Changes the profile as a whole (drives, folders, ...) and opens the machine again.
+  void EditProfile(const std::function<void(nlohmann::json&)>& edit);
 
  private:
   std::string dir_;

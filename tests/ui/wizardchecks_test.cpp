@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/kernel32/files.h"
 #include "wizardfixture.h"
 
@@ -77,12 +75,10 @@ class ChecksTest : public WizardTest {
 
   // Sets the free space the machine reports for drive C:.
   void SetFreeSpaceOfC(unsigned long long bytes) {
-    nlohmann::json profile;
-    std::ifstream(machine_.Dir() + "/machine.json") >> profile;
-    nlohmann::json drives = profile["drives"];
-    for (auto& d : drives)
-      if (d["letter"] == "C") d["free"] = bytes;
-    machine_.SetProfileValue("drives", drives);
+    machine_.EditProfile([bytes](nlohmann::json& profile) {
+      for (auto& d : profile["drives"])
+        if (d["letter"] == "C") d["free"] = bytes;
+    });
   }
 };
 

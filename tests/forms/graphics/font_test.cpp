@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "forms/graphics/fontconfig.h"
 #include "testsupport/golden.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -70,19 +69,17 @@ namespace {
 
 // A program without fonts.conf beside it (a copy elsewhere) uses the built-in text.
 TEST(Font, ConfigurationFallsBackToTheBuiltInText) {
-  char dir[] = "/tmp/anzhuang-fontdir-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  testsupport::TempFolder folder;
+  const std::string& dir = folder.Path();
   std::string path = forms::FontConfigurationPath(dir);
   ASSERT_FALSE(path.empty());
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, forms::BuiltInFontConfiguration());
   // With a fonts.conf beside the program, that file wins.
-  std::string beside = std::string(dir) + "/fonts.conf";
+  std::string beside = dir + "/fonts.conf";
   std::ofstream(beside) << "<fontconfig/>";
   EXPECT_EQ(forms::FontConfigurationPath(dir), beside);
-  std::remove(beside.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

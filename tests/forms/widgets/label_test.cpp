@@ -55,4 +55,29 @@ TEST(Label, AutoSizeFollowsTheCaption) {
   form->Free();
 }
 
+// The caption starts at the left edge, in the middle or at the right edge of the label.
+TEST(Label, AlignmentPlacesTheCaption) {
+  EnsureTestApplication();
+  auto* form = new TForm(nullptr);
+  auto* label = new TLabel(form);
+  label->SetBounds(0, 0, 100, 14);
+  label->SetCaption("ab");  // 12 pixels wide
+  struct Case {
+    TAlignment alignment;
+    int left;
+  } cases[] = {{taLeftJustify, 0}, {taCenter, 44}, {taRightJustify, 88}};
+  for (const Case& c : cases) {
+    label->SetAlignment(c.alignment);
+    EXPECT_EQ(label->Alignment(), c.alignment);
+    const QImage image = RenderWidget(label);
+    int ink = -1;
+    for (int x = 0; x < image.width() && ink < 0; ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) == qRgb(0, 0, 0)) ink = x;
+    EXPECT_GE(ink, c.left) << c.alignment;
+    EXPECT_LT(ink, c.left + 6) << c.alignment;
+  }
+  form->Free();
+}
+
 }  // namespace

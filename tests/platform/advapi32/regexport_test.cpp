@@ -1,34 +1,20 @@
 #include "platform/advapi32/regexport.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/advapi32/registry.h"
 #include "platform/base/lasterror.h"
-#include "platform/machine/machine.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
 using namespace win;
-namespace fs = std::filesystem;
 
+// A new machine (Windows NT 4.0).
 class RegExportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/regexport_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::ofstream(dir_ + "/machine.json")
-        << R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":true,"drives":[]})";
-    SetCurrentMachine(Machine::Open(dir_));
-  }
-  void TearDown() override {
-    SetCurrentMachine(nullptr);
-    fs::remove_all(dir_);
-  }
   void Set(const std::string& path, const std::string& name, DWORD type, const std::string& data) {
     HKEY key = 0;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -39,7 +25,7 @@ class RegExportTest : public ::testing::Test {
               ERROR_SUCCESS);
     RegCloseKey(key);
   }
-  std::string dir_;
+  testsupport::TempMachine machine_;
 };
 
 TEST_F(RegExportTest, EveryValueKindInSortedOrder) {

@@ -6,40 +6,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
 using namespace win;
-namespace fs = std::filesystem;
-
-// A fresh machine directory with only a profile; the registry is created on first use.
-class TempMachine {
- public:
-  TempMachine(const std::string& platform, bool admin) {
-    char pattern[] = "/tmp/registry_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::ofstream(dir_ + "/machine.json")
-        << R"({"format":1,"platform":")" << platform
-        << R"(","version":{"major":4,"minor":0},"drives":[],"admin":)" << (admin ? "true" : "false")
-        << "}";
-    SetCurrentMachine(Machine::Open(dir_));
-  }
-  ~TempMachine() {
-    SetCurrentMachine(nullptr);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  const std::string& Dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
+using testsupport::TempMachine;
 
 const BYTE* Bytes(const std::string& s) {
   return reinterpret_cast<const BYTE*>(s.data());
@@ -96,19 +72,20 @@ std::vector<std::string> ValueNames(HKEY key) {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  TempMachine machine_{"nt", true};
+  TempMachine machine_{"nt4"};
 };
 
 TEST_F(RegistryTest, CreateReportsDispositionAndFindsKeysWithoutRegardToCase) {
   DWORD disposition = 0;
-  HKEY a = Create(HKEY_CURRENT_USER, "Software\\Vendor\\Product", &disposition);
+  HKEY a = Create(HKEY_CURRENT_USER, "Software\\Case\\Vendor\\Product", &disposition);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-  HKEY b = Create(HKEY_CURRENT_USER, "SOFTWARE\\vendor\\PRODUCT\\", &disposition);
+  HKEY b = Create(HKEY_CURRENT_USER, "SOFTWARE\\case\\vendor\\PRODUCT\\", &disposition);
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   EXPECT_NE(a, b);  // each open gives its own handle
 
   HKEY software = 0;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, KEY_READ, &software), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\CASE", 0, KEY_READ, &software),
+            ERROR_SUCCESS);
   EXPECT_EQ(SubKeys(software), std::vector<std::string>{"Vendor"});  // first spelling kept
 
   // Chinese names: a trail byte that looks like an ASCII letter is not folded.
@@ -331,19 +308,19 @@ TEST_F(RegistryTest, ClassesRootIsMachineSoftwareClasses) {
 // Deleting a key that has subkeys: Windows NT refuses, the Windows 95 family takes them along.
 TEST(RegistryPlatform, DeleteKeyWithSubkeys) {
   struct Case {
-    const char* platform;
+    const char* profile;
     LONG deleteResult;
     bool parentLeft;
-  } cases[] = {{"nt", ERROR_ACCESS_DENIED, true}, {"win9x", ERROR_SUCCESS, false}};
+  } cases[] = {{"nt4", ERROR_ACCESS_DENIED, true}, {"win95", ERROR_SUCCESS, false}};
   for (const Case& c : cases) {
-    TempMachine machine(c.platform, true);
+    TempMachine machine(c.profile);
     RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Tree\\Child\\Grandchild"));
-    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tree"), c.deleteResult) << c.platform;
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tree"), c.deleteResult) << c.profile;
     HKEY key = 0;
     EXPECT_EQ(
         RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tree", 0, KEY_READ, &key) == ERROR_SUCCESS,
         c.parentLeft)
-        << c.platform;
+        << c.profile;
     if (c.parentLeft) RegCloseKey(key);
     // The tree call removes everything on both.
     RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Tree\\Child\\Grandchild"));
@@ -355,7 +332,7 @@ TEST(RegistryPlatform, DeleteKeyWithSubkeys) {
 
 // The Windows 95 family answers a query of an unset default value with an empty text.
 TEST(RegistryPlatform, UnsetDefaultValueOnWindows95) {
-  TempMachine machine("win9x", true);
+  TempMachine machine("win95");
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Default");
   DWORD type = 0;
   std::string data;
@@ -369,7 +346,7 @@ TEST(RegistryPlatform, UnsetDefaultValueOnWindows95) {
 
 // Without administrative rights Windows NT lets a user read but not change the machine keys.
 TEST(RegistryPlatform, MachineKeysNeedAdminRightsOnNT) {
-  TempMachine machine("nt", false);
+  TempMachine machine("nt4", false);
   const std::string data = "x";
   {
     RegistrySystemAccess system;  // how winsim prepares a machine
@@ -402,7 +379,7 @@ TEST(RegistryPlatform, MachineKeysNeedAdminRightsOnNT) {
 }
 
 TEST(RegistryPlatform, Windows95HasNoSecurity) {
-  TempMachine machine("win9x", false);
+  TempMachine machine("win95", false);
   HKEY key = 0;
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_READ, nullptr,
                             &key, nullptr),
@@ -425,7 +402,7 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNothing) {
     RegCloseKey(key);
     return;
   }
-  TempMachine machine("nt", true);
+  TempMachine machine("nt4");
   RegCloseKey(Create(HKEY_CURRENT_USER, "Software"));  // the database exists before the race
   std::vector<pid_t> children;
   for (const char* role : {"a", "b", "c"}) {

@@ -1,7 +1,6 @@
 #include "platform/kernel32/profile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +15,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
-#include "platform/machine/machine.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -27,24 +26,13 @@ constexpr DWORD kJunk = 0xDEADBEEF;
 
 const char* const kFile = "C:\\app\\test.ini";
 
-// A machine with drive C: and its Windows folder C:\WINNT.
+// A new Windows NT 4.0 machine (drive C:, its Windows folder C:\WINNT) with a folder C:\app.
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/profile_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    fs::create_directories(dir_ + "/drives/c/WINNT");
-    fs::create_directories(dir_ + "/drives/c/app");
-    std::ofstream(dir_ + "/machine.json")
-        << R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"admin":true,)"
-        << R"("drives":[{"letter":"C","type":"fixed","host":"drives/c"}]})";
-    SetCurrentMachine(Machine::Open(dir_));
+  void SetUp() override { ASSERT_TRUE(CreateDirectoryA("C:\\app", nullptr)); }
+  std::string Host(const std::string& relative) const {
+    return machine_.Dir() + "/drives/c/" + relative;
   }
-  void TearDown() override {
-    SetCurrentMachine(nullptr);
-    fs::remove_all(dir_);
-  }
-  std::string Host(const std::string& relative) const { return dir_ + "/drives/c/" + relative; }
   void Put(const std::string& relative, const std::string& text) const {
     std::ofstream(Host(relative), std::ios::binary) << text;
   }
@@ -63,7 +51,7 @@ class ProfileTest : public ::testing::Test {
     return std::string(buffer, n);
   }
 
-  std::string dir_;
+  testsupport::TempMachine machine_;
 };
 
 const std::string kText =
@@ -254,6 +242,7 @@ TEST_F(ProfileTest, ReadOnlyFileRefusesWrites) {
 }
 
 TEST_F(ProfileTest, BareNameAndWinIniLiveInTheWindowsFolder) {
+  fs::remove(Host("WINNT/WIN.INI"));  // made again by the first write
   EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "v", "bare.ini"));
   EXPECT_EQ(Get("WINNT/bare.ini"), "[s]\r\nk=v\r\n");
   EXPECT_TRUE(WriteProfileStringA("Fonts", "\xCB\xCE\xCC\xE5 (TrueType)", "SIMSUN.TTF"));

@@ -1,36 +1,25 @@
 #include "platform/shell32/shellfolders.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/advapi32/registry.h"
-#include "platform/machine/machine.h"
-#include "platform/winsim/machine_create.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
 using namespace win;
+using testsupport::TempMachine;
 
 const char kUserFolders[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 class ShellFolders : public ::testing::Test {
  protected:
-  void Make(const std::string& profile) {
-    char pattern[] = "/tmp/shellfolders_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    MachineOptions options;
-    options.profile = profile;
-    SetCurrentMachine(CreateMachine(dir_ + "/m", options));
-  }
-  void TearDown() override {
-    SetCurrentMachine(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  // A new machine of the profile, current until the test ends.
+  void Make(const std::string& profile) { machine_ = std::make_unique<TempMachine>(profile); }
   void SetValue(HKEY root, const std::string& subKey, const std::string& name, DWORD type,
                 const std::string& text) {
     HKEY key = 0;
@@ -58,7 +47,7 @@ class ShellFolders : public ::testing::Test {
     return SUCCEEDED(hr) ? path : "";
   }
 
-  std::string dir_;
+  std::unique_ptr<TempMachine> machine_;
 };
 
 TEST_F(ShellFolders, UserShellFoldersAreExpandedAndComeFirst) {

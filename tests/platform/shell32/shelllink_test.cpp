@@ -15,13 +15,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/base/codepage.h"
 #include "platform/kernel32/paths.h"
-#include "platform/machine/machine.h"
 #include "platform/shell32/shelllink_format.h"
 #include "testsupport/lnkinfo.h"
+#include "testsupport/machine_fixture.h"
 
 namespace {
 
@@ -495,29 +493,24 @@ TEST(ShellLinkObject, SettersAndGetters) {
   EXPECT_EQ(link->GetIconLocation(buffer, sizeof buffer, nullptr), win::E_INVALIDARG);
 }
 
-// A machine in a temporary folder with a fixed drive C: and a CD-ROM drive D:.
+// A new machine whose fixed drive C: has a label and serial number of its own, with a CD-ROM
+// drive D:.
 class ShellLinkMachine : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::path(testing::TempDir()) /
-            ("shelllink_machine_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root_);
-    for (const char* dir : {"drives/c/App", "drives/c/Menu", "drives/d", "state"})
-      std::filesystem::create_directories(root_ / dir);
-    std::ofstream(root_ / "machine.json") << R"({
-      "format": 1, "platform": "nt", "version": {"major": 4, "minor": 0},
-      "drives": [
-        {"letter": "C", "type": "fixed", "host": "drives/c", "label": "SYSTEM",
-         "serial": 305419896},
-        {"letter": "D", "type": "cdrom", "host": "drives/d", "label": "CD"}]})";
-    std::ofstream(root_ / "drives/c/App/app.exe") << std::string(1234, 'x');
-    win::SetCurrentMachine(win::Machine::Open(root_.string()));
+    for (const char* dir : {"drives/c/App", "drives/c/Menu", "drives/d"})
+      std::filesystem::create_directories(Host(dir));
+    machine_.EditProfile([](nlohmann::json& profile) {
+      for (nlohmann::json& drive : profile["drives"])
+        if (drive["letter"] == "C") drive["label"] = "SYSTEM", drive["serial"] = 305419896;
+      profile["drives"].push_back(
+          {{"letter", "D"}, {"type", "cdrom"}, {"host", "drives/d"}, {"label", "CD"}});
+    });
+    std::ofstream(Host("drives/c/App/app.exe")) << std::string(1234, 'x');
   }
-  void TearDown() override {
-    win::SetCurrentMachine(nullptr);
-    std::filesystem::remove_all(root_);
+  std::filesystem::path Host(const std::string& relative) const {
+    return std::filesystem::path(machine_.Dir()) / relative;
   }
-  std::filesystem::path Host(const std::string& relative) const { return root_ / relative; }
 
   // The link of the icon step: target, empty arguments, working directory, icon, name.
   win::ComPtr<win::IPersistFile> MakeLink(const char* target) {
@@ -533,8 +526,8 @@ class ShellLinkMachine : public testing::Test {
     return file;
   }
 
+  testsupport::TempMachine machine_;
   ComScope com_;
-  std::filesystem::path root_;
 };
 
 TEST_F(ShellLinkMachine, SavesALinkThatLnkinfoReads) {

@@ -18,7 +18,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
-#include "platform/machine/machine.h"
+#include "testsupport/machine_fixture.h"
 #include "testsupport/pe_builder.h"
 
 namespace {
@@ -401,29 +401,18 @@ TEST(VersionInfoReference, DebianPeFilesReadAsPefileReadsThem) {
   if (checked == 0) GTEST_SKIP() << "libz-mingw-w64 is not installed";
 }
 
-// Files of a machine in a temporary folder (drive C:).
+// Files of a new machine: a versioned image, a text and a folder named like an image.
 class VersionMachine : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::path(testing::TempDir()) /
-            ("version_machine_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root_);
-    for (const char* dir : {"drives/c/App/Folder.dll", "state"})
-      std::filesystem::create_directories(root_ / dir);
-    std::ofstream(root_ / "machine.json")
-        << R"({"format": 1, "platform": "nt", "version": {"major": 4, "minor": 0},
-      "drives": [{"letter": "C", "type": "fixed", "host": "drives/c"}]})";
+    const std::filesystem::path app = std::filesystem::path(machine_.Dir()) / "drives/c/App";
+    std::filesystem::create_directories(app / "Folder.dll");
     const PeImage pe = SamplePe(true);
-    std::ofstream(root_ / "drives/c/App/示例.dll", std::ios::binary)
+    std::ofstream(app / "示例.dll", std::ios::binary)
         .write(reinterpret_cast<const char*>(pe.bytes.data()), pe.bytes.size());
-    std::ofstream(root_ / "drives/c/App/readme.txt") << "not an image";
-    win::SetCurrentMachine(win::Machine::Open(root_.string()));
+    std::ofstream(app / "readme.txt") << "not an image";
   }
-  void TearDown() override {
-    win::SetCurrentMachine(nullptr);
-    std::filesystem::remove_all(root_);
-  }
-  std::filesystem::path root_;
+  testsupport::TempMachine machine_;
 };
 
 // The way the installer reads a file's version: size, buffer, fill, query the root.

@@ -53,7 +53,7 @@ HANDLE FindFirstFileA(const std::string& fileName, WIN32_FIND_DATAA* findFileDat
   std::string target = fileName;
   for (auto& c : target)
     if (c == '/') c = '\\';
-  size_t slash = target.find_last_of('\\');
+  size_t slash = LastSeparator(target);
   size_t colon = target.size() >= 2 && target[1] == ':' ? 1 : std::string::npos;
   size_t cut = slash != std::string::npos ? slash : colon;
   std::string folder = cut == std::string::npos ? "." : target.substr(0, cut + 1);

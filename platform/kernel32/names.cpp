@@ -135,6 +135,25 @@ struct Matcher {
 
 }  // namespace
 
+size_t NextSeparator(const std::string& path, size_t from) {
+  for (size_t i = from; i < path.size(); ++i) {
+    if (path[i] == '\\') return i;
+    if (IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) ++i;
+  }
+  return std::string::npos;
+}
+
+size_t LastSeparator(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = NextSeparator(path); i != std::string::npos; i = NextSeparator(path, i + 1))
+    last = i;
+  return last;
+}
+
+bool EndsWithSeparator(const std::string& path) {
+  return !path.empty() && LastSeparator(path) == path.size() - 1;
+}
+
 std::u16string FoldName(const std::string& ansi) {
   std::u16string u = AnsiToUtf16(ansi);
   for (auto& c : u)
@@ -154,7 +173,12 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 bool IsValidComponent(const std::string& ansi) {
   if (ansi.empty()) return false;
-  for (unsigned char c : ansi) {
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    const auto c = static_cast<unsigned char>(ansi[i]);
+    if (IsLeadByte(c) && i + 1 < ansi.size()) {
+      ++i;  // a trail byte may be any of the characters refused alone
+      continue;
+    }
     if (c < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) return false;
   }
   return Utf8ToAnsi(AnsiToUtf8(ansi)) == ansi;

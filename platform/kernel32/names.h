@@ -14,6 +14,13 @@ bool NamesEqual(const std::string& a, const std::string& b);
 // Orders names by their folded form, then by their bytes (the order folders are listed in).
 bool NameLess(const std::string& a, const std::string& b);
 
+// Path separators in code page 936 text: a '\' byte that is not the second byte of a
+// double-byte character (B1 5C is one character, as Windows reads it). from must be at the
+// start of a character. npos when there is none.
+size_t NextSeparator(const std::string& path, size_t from = 0);
+size_t LastSeparator(const std::string& path);
+bool EndsWithSeparator(const std::string& path);
+
 // True when the name can be a path component: not empty, no control characters and none of
 // < > : " / \ | ? *, and it survives the trip through Unicode unchanged.
 bool IsValidComponent(const std::string& ansi);

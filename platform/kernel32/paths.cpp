@@ -25,7 +25,7 @@ std::vector<std::string> SplitBackslash(const std::string& s) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= s.size()) {
-    size_t end = s.find('\\', start);
+    size_t end = NextSeparator(s, start);
     if (end == std::string::npos) end = s.size();
     if (end > start) out.push_back(s.substr(start, end - start));
     start = end + 1;
@@ -154,7 +154,7 @@ bool ParseFullPath(const std::string& path, FullPath& out) {
       if (!out.parts.empty()) out.parts.pop_back();  // ".." at the root stays at the root
       continue;
     }
-    if (i + 1 == parts.size() && p.back() != '\\') {
+    if (i + 1 == parts.size() && !EndsWithSeparator(p)) {
       // The last name loses all its trailing dots and blanks ("b. " is "b").
       while (!part.empty() && (part.back() == '.' || part.back() == ' '))
         part.pop_back();
@@ -164,7 +164,7 @@ bool ParseFullPath(const std::string& path, FullPath& out) {
     }
     if (!part.empty()) out.parts.push_back(part);
   }
-  out.trailingSeparator = p.back() == '\\' && !out.parts.empty();
+  out.trailingSeparator = EndsWithSeparator(p) && !out.parts.empty();
   return true;
 }
 
@@ -300,7 +300,7 @@ DWORD GetFullPathNameA(const std::string& fileName, DWORD bufferLength, char* bu
   if (fp.trailingSeparator) text += "\\";
   DWORD n = CopyToBuffer(text, buffer, bufferLength);
   if (filePart && n == text.size()) {
-    size_t slash = text.rfind('\\');
+    size_t slash = LastSeparator(text);
     *filePart = fp.trailingSeparator || fp.parts.empty() ? nullptr : buffer + slash + 1;
   }
   return n;
@@ -318,8 +318,8 @@ DWORD GetShortPathNameA(const std::string& longPath, char* shortPath, DWORD buff
   std::replace(p.begin(), p.end(), '/', '\\');
   size_t pos = 0;
   if (p.compare(0, 2, "\\\\") == 0) {
-    size_t a = p.find('\\', 2);
-    size_t b = a == std::string::npos ? std::string::npos : p.find('\\', a + 1);
+    size_t a = NextSeparator(p, 2);
+    size_t b = a == std::string::npos ? std::string::npos : NextSeparator(p, a + 1);
     pos = b == std::string::npos ? p.size() : b + 1;
   } else if (p.size() >= 2 && p[1] == ':') {
     pos = p.size() >= 3 && p[2] == '\\' ? 3 : 2;
@@ -328,7 +328,7 @@ DWORD GetShortPathNameA(const std::string& longPath, char* shortPath, DWORD buff
   }
   std::string result = p.substr(0, pos);
   while (pos < p.size()) {
-    size_t end = p.find('\\', pos);
+    size_t end = NextSeparator(p, pos);
     if (end == std::string::npos) end = p.size();
     std::string part = p.substr(pos, end - pos);
     std::string shortPart = part;

@@ -21,9 +21,21 @@ TEST(Names, ValidComponents) {
   struct {
     const char* name;
     bool valid;
-  } cases[] = {{"readme.txt", true}, {"a b", true},   {"a<b", false}, {"a>b", false},
-               {"a:b", false},       {"a\"b", false}, {"a|b", false}, {"a?", false},
-               {"*", false},         {"a\tb", false}, {"", false},    {"\xB0\xB2\xD7\xB0", true}};
+  } cases[] = {{"readme.txt", true},
+               {"a b", true},
+               {"a<b", false},
+               {"a>b", false},
+               {"a:b", false},
+               {"a\"b", false},
+               {"a|b", false},
+               {"a?", false},
+               {"*", false},
+               {"a\tb", false},
+               {"", false},
+               {"\xB0\xB2\xD7\xB0", true},
+               // trail bytes that alone would be refused: one character each
+               {"\xB1\x5C", true},
+               {"\xB1\x7C", true}};
   for (const auto& c : cases)
     EXPECT_EQ(win::IsValidComponent(c.name), c.valid) << c.name;
 }

@@ -56,6 +56,10 @@ TEST_F(PathsTest, FullPathNames) {
       {"c:\\", "c:\\"},
       {"\\\\server\\share\\x\\..\\y", "\\\\server\\share\\y"},
       {"C:\\a\\\\b", "C:\\a\\b"},
+      // B1 5C is one double-byte character, not a name ending in a separator.
+      {"C:\\\xB1\x5C\\x", "C:\\\xB1\x5C\\x"},
+      {"C:\\a\xB1\x5C", "C:\\a\xB1\x5C"},
+      {"C:\\a\xB1\x5C\\..", "C:\\"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FullPathOf(c.in), c.out) << c.in;
@@ -70,6 +74,33 @@ TEST_F(PathsTest, FullPathNames) {
   win::SetLastError(0);
   EXPECT_EQ(win::GetFullPathNameA("", sizeof buffer, buffer, nullptr), 0u);
   EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+}
+
+// A name whose double-byte character ends in the byte of a backslash is one name for every
+// call that takes paths apart: made, found, listed and shortened whole.
+TEST_F(PathsTest, ATrailByteLikeABackslashIsPartOfItsCharacter) {
+  const std::string folder = "C:\\\xB1\x5C";
+  const std::string file = folder + "\\\xB1\x5C.txt";
+  ASSERT_TRUE(win::CreateDirectoryA(folder, nullptr));
+  win::HANDLE h = win::CreateFileA(file, win::GENERIC_WRITE, 0, nullptr, win::CREATE_NEW, 0, 0);
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  win::CloseHandle(h);
+  EXPECT_EQ(machine_.ReadHostFile(file), "");
+  EXPECT_TRUE(std::ifstream(machine_.Dir() + "/drives/c/" + win::AnsiToUtf8("\xB1\x5C") + "/" +
+                            win::AnsiToUtf8("\xB1\x5C.txt"))
+                  .good());
+  char* filePart = nullptr;
+  char buffer[win::MAX_PATH];
+  win::GetFullPathNameA(file, sizeof buffer, buffer, &filePart);
+  ASSERT_NE(filePart, nullptr);
+  EXPECT_STREQ(filePart, "\xB1\x5C.txt");
+  win::WIN32_FIND_DATAA data;
+  win::HANDLE find = win::FindFirstFileA(folder + "\\*.txt", &data);
+  ASSERT_NE(find, win::INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(data.cFileName, "\xB1\x5C.txt");
+  win::FindClose(find);
+  EXPECT_EQ(win::GetShortPathNameA(file, buffer, sizeof buffer),
+            std::string("C:\\\xB1\x5C\\\xB1\x5C.txt").size());
 }
 
 TEST_F(PathsTest, CurrentDirectoryPerDrive) {

@@ -23,6 +23,11 @@ std::string MakeUniqueFileName(const std::string& dir, const std::string& extens
 // failure), an entry in the [rename] section of WININIT.INI otherwise (EInOutError on file
 // errors, leaving the old WININIT.INI untouched and no scratch file behind).
 void ScheduleReplaceAtRestart(const std::string& tempFile, const std::string& destFile);
+// Takes back what ScheduleReplaceAtRestart recorded for tempFile (while tempFile still
+// exists: WININIT.INI names it by its short name), so that a rolled-back installation leaves
+// no rename for the next start. A WININIT.INI left with nothing to do is deleted. Never
+// raises; true when nothing of it is left recorded.
+bool CancelReplaceAtRestart(const std::string& tempFile, const std::string& destFile);
 
 // Called by DeleteDirTree to remove one directory; returns whether it was removed.
 using TDirRemover = bool (*)(const std::string& dir, void* argument);

@@ -1,10 +1,16 @@
-// Replacing or deleting a file at the next start of Windows: MoveFileExA on Windows NT, the
-// [rename] section of WININIT.INI on the Windows 95 family.
+// Replacing or deleting a file at the next start of Windows, and taking such a replacement
+// back: MoveFileExA and its registry value on Windows NT, the [rename] section of WININIT.INI
+// on the Windows 95 family.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
 #include "common/syspaths.h"
+#include "platform/advapi32/registry.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/errortext.h"
@@ -117,17 +123,15 @@ std::string InsertRenameEntry(const std::vector<std::string>& lines, const std::
   return out;
 }
 
-void ScheduleInWininit(const std::string& tempFile, const std::string& destFile) {
-  const std::string windowsDir = WindowsDirPath();
-  const std::string iniName = AppendPathSep(windowsDir) + "WININIT.INI";
-  const std::string entry =
-      (destFile.empty() ? std::string("NUL") : ShortPathOf(destFile)) + "=" + ShortPathOf(tempFile);
-  if (!IsExistingPath(iniName)) {
-    TFile out(iniName, win::GENERIC_WRITE, 0, win::CREATE_ALWAYS);
-    out.Write(InsertRenameEntry({}, entry));
-    out.Close();
-    return;
-  }
+// The WININIT.INI entry of a replacement: DEST=TEMP (NUL=TEMP for a deletion) in short names.
+std::string WininitEntry(const std::string& tempFile, const std::string& destFile) {
+  return (destFile.empty() ? std::string("NUL") : ShortPathOf(destFile)) + "=" +
+         ShortPathOf(tempFile);
+}
+
+// Writes WININIT.INI anew from its lines through a scratch file in the Windows folder.
+void RewriteWininit(const std::string& windowsDir, const std::string& iniName,
+                    const std::function<std::string(const std::vector<std::string>&)>& edit) {
   const std::string scratch = MakeUniqueFileName(windowsDir, ".tmp");
   win::WritePrivateProfileStringA(nullptr, nullptr, nullptr, iniName.c_str());
   bool scratchMade = false;
@@ -135,7 +139,7 @@ void ScheduleInWininit(const std::string& tempFile, const std::string& destFile)
     TFile in(iniName, win::GENERIC_READ, win::FILE_SHARE_READ, win::OPEN_EXISTING);
     TFile out(scratch, win::GENERIC_WRITE, 0, win::CREATE_NEW);
     scratchMade = true;
-    out.Write(InsertRenameEntry(SplitLines(in.ReadAll()), entry));
+    out.Write(edit(SplitLines(in.ReadAll())));
     out.Close();
     in.Close();
     // One replacing move instead of delete-then-rename: the old file stays until the new
@@ -148,6 +152,91 @@ void ScheduleInWininit(const std::string& tempFile, const std::string& destFile)
   }
 }
 
+void ScheduleInWininit(const std::string& tempFile, const std::string& destFile) {
+  const std::string windowsDir = WindowsDirPath();
+  const std::string iniName = AppendPathSep(windowsDir) + "WININIT.INI";
+  const std::string entry = WininitEntry(tempFile, destFile);
+  if (!IsExistingPath(iniName)) {
+    TFile out(iniName, win::GENERIC_WRITE, 0, win::CREATE_ALWAYS);
+    out.Write(InsertRenameEntry({}, entry));
+    out.Close();
+    return;
+  }
+  RewriteWininit(windowsDir, iniName, [&](const std::vector<std::string>& lines) {
+    return InsertRenameEntry(lines, entry);
+  });
+}
+
+bool CancelInWininit(const std::string& tempFile, const std::string& destFile) {
+  const std::string windowsDir = WindowsDirPath();
+  const std::string iniName = AppendPathSep(windowsDir) + "WININIT.INI";
+  if (!IsExistingPath(iniName)) return true;
+  const std::string entry = WininitEntry(tempFile, destFile);
+  bool found = false, left = false;
+  RewriteWininit(windowsDir, iniName, [&](const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+      if (!found && SameText(Trim(line), entry)) {
+        found = true;
+        continue;
+      }
+      if (!Trim(line).empty() && !SameText(Trim(line), "[rename]")) left = true;
+      out += line + "\r\n";
+    }
+    return out;
+  });
+  if (found && !left) win::DeleteFileA(iniName);
+  return true;
+}
+
+bool CancelInRegistry(const std::string& tempFile) {
+  win::HKEY key = 0;
+  if (win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, win::kSessionManagerKey, 0,
+                         win::KEY_QUERY_VALUE | win::KEY_SET_VALUE, &key) != win::ERROR_SUCCESS)
+    return true;  // nothing was recorded
+  struct CloseKey {
+    win::HKEY key;
+    ~CloseKey() { win::RegCloseKey(key); }
+  } closeKey{key};
+  win::DWORD type = 0, size = 0;
+  if (win::RegQueryValueExA(key, win::kPendingRenamesValue, nullptr, &type, nullptr, &size) !=
+          win::ERROR_SUCCESS ||
+      type != win::REG_MULTI_SZ)
+    return true;
+  std::string data(size, '\0');
+  if (win::RegQueryValueExA(key, win::kPendingRenamesValue, nullptr, &type,
+                            reinterpret_cast<win::BYTE*>(data.data()), &size) != win::ERROR_SUCCESS)
+    return false;
+  data.resize(size);
+  // Pairs of source and target, each string ended by a NUL, the list by one more.
+  std::vector<std::string> strings;
+  for (std::size_t pos = 0; pos < data.size();) {
+    const std::size_t end = std::min(data.find('\0', pos), data.size());
+    strings.push_back(data.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  while (!strings.empty() && strings.back().empty() && strings.size() % 2 == 1)
+    strings.pop_back();
+  std::string kept;
+  bool found = false;
+  for (std::size_t i = 0; i < strings.size(); i += 2) {
+    std::string source = strings[i];
+    if (source.rfind("\\??\\", 0) == 0) source.erase(0, 4);
+    if (!found && SameText(source, tempFile)) {
+      found = true;
+      continue;
+    }
+    kept += strings[i] + '\0' + (i + 1 < strings.size() ? strings[i + 1] : std::string()) + '\0';
+  }
+  if (!found) return true;
+  if (kept.empty())
+    return win::RegDeleteValueA(key, win::kPendingRenamesValue) == win::ERROR_SUCCESS;
+  kept += '\0';
+  return win::RegSetValueExA(key, win::kPendingRenamesValue, 0, win::REG_MULTI_SZ,
+                             reinterpret_cast<const win::BYTE*>(kept.data()),
+                             static_cast<win::DWORD>(kept.size())) == win::ERROR_SUCCESS;
+}
+
 }  // namespace
 
 void ScheduleReplaceAtRestart(const std::string& tempFile, const std::string& destFile) {
@@ -158,4 +247,12 @@ void ScheduleReplaceAtRestart(const std::string& tempFile, const std::string& de
   if (!win::MoveFileExA(tempFile, destFile.empty() ? nullptr : destFile.c_str(),
                         win::MOVEFILE_DELAY_UNTIL_REBOOT | win::MOVEFILE_REPLACE_EXISTING))
     throw Exception(FormatInstallMessage(msgFunctionFailedCode, "MoveFileEx", win::GetLastError()));
+}
+
+bool CancelReplaceAtRestart(const std::string& tempFile, const std::string& destFile) {
+  try {
+    return RunningOnNT() ? CancelInRegistry(tempFile) : CancelInWininit(tempFile, destFile);
+  } catch (...) {
+    return false;
+  }
 }

@@ -137,6 +137,8 @@ void UndoRemoveFile(TReplayContext& context, const TUndoRecord& record) {
   // rollback removes the temporary file only.
   const std::string name = context.Uninstalling || pending.empty() ? installed : pending;
   const bool notify = flags & ffNotifyShell;
+  // Nor does the rename stay recorded for the next start.
+  if (name != installed && !CancelReplaceAtRestart(pending, installed)) context.Result = false;
 
   if (!context.Uninstalling && (flags & ffExisted)) {
     // The destination was there before: it stays, with its new content.

@@ -11,10 +11,14 @@
 #include "../forms/testutil.h"
 #include "automation/driver.h"
 #include "automation/testutil.h"
+#include "common/fileattr.h"
+#include "common/pathstr.h"
+#include "common/syspaths.h"
 #include "platform/advapi32/registry.h"
 #include "platform/base/fileconst.h"
 #include "platform/gdi32/fonts.h"
 #include "platform/kernel32/files.h"
+#include "platform/kernel32/moveex.h"
 #include "platform/kernel32/profile.h"
 #include "platform/progman/progman.h"
 #include "platform/progman/progman_store.h"
@@ -173,6 +177,55 @@ TEST_F(ReplayTest, RollbackKeepsWhatExistedAndRemovesPendingFilesUnderTheirTempo
   EXPECT_TRUE(log_.Replay(true));
   EXPECT_FALSE(Exists("C:\\App\\later.txt"));
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A rollback takes back the rename it recorded for the next start, and only that one: the
+// registry's pending renames on NT, the WININIT.INI entry on 95 (the file goes when nothing
+// else is left in it).
+TEST(ReplayRestart, RollbackTakesBackItsPendingRenameOnly) {
+  for (const char* profile : {"nt4", "win95"}) {
+    for (bool another : {false, true}) {
+      testsupport::TempMachine machine(profile);
+      ASSERT_TRUE(win::CreateDirectoryA("C:\\App", nullptr));
+      for (const char* f :
+           {"C:\\App\\x.dll", "C:\\App\\qz-00001.tmp", "C:\\App\\y.dll", "C:\\App\\qz-00002.tmp"})
+        machine.WriteHostFile(f, "x");
+      ScheduleReplaceAtRestart("C:\\App\\qz-00001.tmp", "C:\\App\\x.dll");
+      if (another) ScheduleReplaceAtRestart("C:\\App\\qz-00002.tmp", "C:\\App\\y.dll");
+      TUndoChanges log;
+      log.AddChange(ukRemoveFile, {"C:\\App\\x.dll", "C:\\App\\qz-00001.tmp", "", ""}, 0);
+      const std::string what = std::string(profile) + (another ? ", another pending" : "");
+      EXPECT_TRUE(log.Replay(false)) << what;
+      EXPECT_FALSE(IsExistingFile("C:\\App\\qz-00001.tmp")) << what;
+      std::string pending;
+      if (std::string(profile) == "nt4") {
+        win::HKEY key = 0;
+        ASSERT_EQ(win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, win::kSessionManagerKey, 0,
+                                     win::KEY_QUERY_VALUE, &key),
+                  win::ERROR_SUCCESS);
+        char value[512] = {};
+        win::DWORD size = sizeof value;
+        if (win::RegQueryValueExA(key, win::kPendingRenamesValue, nullptr, nullptr,
+                                  reinterpret_cast<win::BYTE*>(value), &size) == win::ERROR_SUCCESS)
+          pending.assign(value, size);
+        win::RegCloseKey(key);
+        const std::string nul(1, '\0');
+        EXPECT_EQ(pending, another ? "\\??\\C:\\App\\qz-00002.tmp" + nul + "!\\??\\C:\\App\\y.dll" +
+                                         nul + nul
+                                   : std::string())
+            << what;
+      } else {
+        const std::string ini = AppendPathSep(WindowsDirPath()) + "WININIT.INI";
+        EXPECT_EQ(IsExistingFile(ini), another) << what;
+        if (another) {
+          std::string text = machine.ReadHostFile(ini);
+          for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          EXPECT_EQ(text, "[RENAME]\r\nC:\\APP\\Y.DLL=C:\\APP\\QZ-00002.TMP\r\n") << what;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ReplayTest, SharedFilesAreReleasedAndOnlyAnUnusedOneIsDeletedAfterAsking) {

@@ -1,7 +1,8 @@
 // The bundled examples build to exactly the bytes they always have: the setup data format and
 // the packing of the files do not change by one byte. The checksums are the SHA-256 sums of
 // the files that `mksetup` wrote for examples/demo and examples/multidisk before the records
-// came to list their fields once (`sha256sum` gives the same). The deflated streams are
+// came to list their fields once (`sha256sum` gives the same); the demo's setup data since its
+// help file became hidden instead of read-only. The deflated streams are
 // zlib's level 9 output, which the Debian zlib keeps stable; should a different zlib ever
 // compress otherwise, the stored builds (no compression) still hold.
 #include <gtest/gtest.h>
@@ -56,15 +57,15 @@ TEST(Examples, BuildToTheSameBytesAsEver) {
   const TExampleCase cases[] = {
       {"demo/demo.json",
        TBuild::AsDescribed,
-       {{"SETUP.0", "c8ab5493baf6695be556bfc2af6f5b0c640e9cf8ffc26b13e33d175562b2408f"},
+       {{"SETUP.0", "3605a793172a505d6af3b75dc6b0504f474c55d780d560ee636374d9dbee23ba"},
         {"SETUP.1", "ac91123a5a47b55edec9f765cd1203264021903ca398299167311b9f6c825369"}}},
       {"demo/demo.json",
        TBuild::Stored,
-       {{"SETUP.0", "00d5b3b10be13306f0c957a4d5516e81c8a403d3aeebed02bb5c9b9ed9afd8c9"},
+       {{"SETUP.0", "4198e6449c9319812840de67b66a4e7c717f6c02794b3eb97d32c47395f71ce0"},
         {"SETUP.1", "f7c092d82aaba1868c762f4e36850d3161bbabc10a0a3b80b23cefe259d327a7"}}},
       {"demo/demo.json",
        TBuild::SingleFile,
-       {{"SETUP.BIN", "deb1d45f888092a1881577020d995ad0af348a1ef563bb948b2f15c2d04f6432"}}},
+       {{"SETUP.BIN", "f661a80038a45bcbd839c98c43472839d9c4b0aef57093c753a1d91b522c13de"}}},
       {"multidisk/multidisk.json",
        TBuild::AsDescribed,
        {{"DISK1/SETUP.0", "89ced19716dd6185164f6a336f9c1cacd306f18fcb4e9f6d30b659b23697751f"},

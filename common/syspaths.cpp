@@ -24,6 +24,15 @@ std::string ShortPathOf(const std::string& path) {
   return shortPath;
 }
 
+std::string FullPathOf(const std::string& path) {
+  std::string full;
+  if (!FillFromApi(full, MAX_PATH, [&](char* buffer, std::size_t size) {
+        return GetFullPathNameA(path, static_cast<DWORD>(size), buffer, nullptr);
+      }))
+    return path;
+  return full;
+}
+
 std::string WindowsDirPath() {
   char buffer[MAX_PATH + 1] = {};
   GetWindowsDirectoryA(buffer, MAX_PATH);
@@ -42,10 +51,5 @@ std::string TempDirPath() {
     dir = ReadEnvVar("TEMP");
     if (dir.empty() || !IsExistingDir(dir)) dir = WindowsDirPath();
   }
-  std::string full;
-  if (FillFromApi(full, MAX_PATH, [&](char* buffer, std::size_t size) {
-        return GetFullPathNameA(dir, static_cast<DWORD>(size), buffer, nullptr);
-      }))
-    dir = full;
-  return AppendPathSep(dir);
+  return AppendPathSep(FullPathOf(dir));
 }

@@ -1,4 +1,4 @@
-// The system's own paths and values: environment variables, short path names, the Windows,
+// The system's own paths and values: environment variables, short and full path names, the Windows,
 // system and temporary directories.
 #pragma once
 
@@ -9,6 +9,9 @@ std::string ReadEnvVar(const std::string& name);
 
 // The short (8.3) form of a path, or the path unchanged when there is none.
 std::string ShortPathOf(const std::string& path);
+// The path made absolute against the current directory, "." and ".." resolved; the path
+// unchanged when it cannot be.
+std::string FullPathOf(const std::string& path);
 
 std::string WindowsDirPath();
 std::string SystemDirPath();

@@ -4,26 +4,16 @@
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/pathstr.h"
+#include "common/syspaths.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
 #include "platform/kernel32/files.h"
-#include "platform/kernel32/paths.h"
 #include "platform/shell32/notify.h"
 #include "setup/state.h"
 #include "support/instfunc.h"
 #include "undo/undokind.h"
 
 namespace {
-
-// The path made absolute against the current directory; the path itself when that fails.
-std::string FullPathOf(const std::string& path) {
-  std::string full;
-  if (FillFromApi(full, win::MAX_PATH, [&](char* buffer, std::size_t size) {
-        return win::GetFullPathNameA(path, static_cast<win::DWORD>(size), buffer, nullptr);
-      }))
-    return full;
-  return path;
-}
 
 void NotifyShellOfNewDir(const std::string& dir) {
   win::SHChangeNotify(win::SHCNE_MKDIR, win::SHCNF_PATHA, dir.c_str(), nullptr);

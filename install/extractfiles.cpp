@@ -10,6 +10,7 @@
 #include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
+#include "common/syspaths.h"
 #include "install/cancel.h"
 #include "install/createdir.h"
 #include "install/enginemessages.h"
@@ -23,7 +24,6 @@
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/filetime.h"
-#include "platform/kernel32/paths.h"
 #include "setup/dirconst.h"
 #include "setup/state.h"
 #include "support/instfunc.h"
@@ -33,15 +33,6 @@
 namespace {
 
 constexpr char kStreamId[4] = {'z', 'l', 'b', 0x1A};
-
-std::string FullPathOf(const std::string& path) {
-  std::string full;
-  if (FillFromApi(full, win::MAX_PATH, [&](char* buffer, std::size_t size) {
-        return win::GetFullPathNameA(path, static_cast<win::DWORD>(size), buffer, nullptr);
-      }))
-    return full;
-  return path;
-}
 
 bool IsReadOnly(const std::string& path, win::DWORD& attributes) {
   attributes = win::GetFileAttributesA(path);

@@ -6,10 +6,10 @@
 #include "common/fileattr.h"
 #include "common/msgbox.h"
 #include "common/pathstr.h"
+#include "common/syspaths.h"
 #include "forms/app/application.h"
 #include "install/enginemessages.h"
 #include "install/leavesetup.h"
-#include "platform/kernel32/paths.h"
 #include "setup/state.h"
 
 namespace {
@@ -28,15 +28,6 @@ std::string TrimBlanks(const std::string& text) {
   while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
     --last;
   return text.substr(first, last - first);
-}
-
-std::string FullPathOf(const std::string& path) {
-  std::string full;
-  if (FillFromApi(full, win::MAX_PATH, [&](char* buffer, std::size_t size) {
-        return win::GetFullPathNameA(path, static_cast<win::DWORD>(size), buffer, nullptr);
-      }))
-    return full;
-  return path;
 }
 
 }  // namespace

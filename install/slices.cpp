@@ -7,12 +7,12 @@
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/pathstr.h"
+#include "common/syspaths.h"
 #include "install/cancel.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
 #include "install/newdiskform.h"
 #include "platform/base/fileconst.h"
-#include "platform/kernel32/paths.h"
 #include "setup/state.h"
 #include "zlibio/littleendian.h"
 
@@ -20,16 +20,6 @@ namespace {
 
 constexpr char kSliceId[8] = {'q', 'd', 's', 'k', 'a', '3', '2', 0x1A};
 constexpr std::uint32_t kSliceHeaderSize = 12;
-
-// The full path with "." and ".." resolved; the path itself when it cannot be resolved.
-std::string FullPathOf(const std::string& path) {
-  std::string full;
-  if (FillFromApi(full, win::MAX_PATH, [&](char* buffer, std::size_t size) {
-        return win::GetFullPathNameA(path, static_cast<win::DWORD>(size), buffer, nullptr);
-      }))
-    return full;
-  return path;
-}
 
 }  // namespace
 

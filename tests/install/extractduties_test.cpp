@@ -13,6 +13,7 @@
 #include "platform/advapi32/registry.h"
 #include "platform/gdi32/fonts.h"
 #include "platform/kernel32/profile.h"
+#include "testsupport/fontfiles.h"
 #include "testsupport/regserver.h"
 
 namespace {
@@ -30,25 +31,6 @@ std::string HostFileBytes(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::string Be(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i)
-    out += static_cast<char>(value >> (8 * i) & 0xFF);
-  return out;
-}
-
-// A TrueType font with one table, 'name', holding the family name.
-std::string TrueTypeFont(const std::string& face) {
-  std::string utf16;
-  for (char c : face)
-    utf16 += std::string(1, '\0') + c;
-  const std::string name = Be(0, 2) + Be(1, 2) + Be(18, 2) + Be(3, 2) + Be(1, 2) + Be(0x409, 2) +
-                           Be(1, 2) + Be(static_cast<std::uint32_t>(utf16.size()), 2) + Be(0, 2) +
-                           utf16;
-  return Be(0x00010000, 4) + Be(1, 2) + Be(0, 6) + "name" + Be(0, 4) + Be(28, 4) +
-         Be(static_cast<std::uint32_t>(name.size()), 4) + name;
 }
 
 // The host path of a library of the host that has no DllRegisterServer (zlib's).
@@ -100,7 +82,7 @@ TEST_F(ExtractDutiesTest, FontsAreRegisteredByPlatformAndLoaded) {
         c.inFontsFolder ? SetupState().FontsDir + "\\demo.ttf" : std::string("C:\\App\\demo.ttf");
     TFileItem entry = FileEntry(dest);
     entry.FontName = "Demo (TrueType)";
-    AddFile(entry, TrueTypeFont("Demo"));
+    AddFile(entry, testsupport::TrueTypeFont("Demo"));
     Build();
     Extract();
     const std::string value = c.inFontsFolder ? "demo.ttf" : dest;
@@ -150,7 +132,7 @@ TEST_F(ExtractDutiesTest, AFileDeletedAtTheEndIsNeitherAFontNorKeptPastTheRun) {
   TFileItem entry = FileEntry("C:\\App\\tmp.ttf");
   entry.FontName = "Temp";
   entry.Flags = fxDeleteAtEnd;
-  AddFile(entry, TrueTypeFont("Temp"));
+  AddFile(entry, testsupport::TrueTypeFont("Temp"));
   Build();
   Extract();
   EXPECT_EQ(SetupState().DeleteAtEndFiles, std::vector<std::string>{"C:\\App\\tmp.ttf"});

@@ -10,6 +10,7 @@
 #include "platform/kernel32/files.h"
 #include "platform/winsim/restart_reboot.h"
 #include "platform/winsim/snapshot.h"
+#include "testsupport/fontfiles.h"
 #include "testsupport/machine_fixture.h"
 #include "testsupport/pe_builder.h"
 
@@ -17,12 +18,8 @@ namespace {
 
 class Fonts : public testsupport::MachineTest {};
 
-std::string Be(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i)
-    out += static_cast<char>(value >> (8 * i) & 0xFF);
-  return out;
-}
+constexpr auto Be = testsupport::BigEndian;
+using testsupport::SfntFont;
 
 std::string Le(std::uint32_t value, int bytes) {
   std::string out;
@@ -31,22 +28,9 @@ std::string Le(std::uint32_t value, int bytes) {
   return out;
 }
 
-// An sfnt font with one table, 'name', holding the family name (Windows, English) in
-// UTF-16BE; base is where the font starts in its file (table offsets count from the file).
-std::string Sfnt(const std::string& version, const std::string& face, std::uint32_t base = 0) {
-  std::string utf16;
-  for (char c : face)
-    utf16 += std::string(1, '\0') + c;
-  const std::string name = Be(0, 2) + Be(1, 2) + Be(18, 2) + Be(3, 2) + Be(1, 2) + Be(0x409, 2) +
-                           Be(1, 2) + Be(static_cast<std::uint32_t>(utf16.size()), 2) + Be(0, 2) +
-                           utf16;
-  return version + Be(1, 2) + Be(0, 6) + "name" + Be(0, 4) + Be(base + 28, 4) +
-         Be(static_cast<std::uint32_t>(name.size()), 4) + name;
-}
-
 std::string Collection(const std::string& face) {
   return "ttcf" + Be(0x00010000, 4) + Be(2, 4) + Be(20, 4) + Be(20, 4) +
-         Sfnt(Be(0x00010000, 4), face, 20);
+         SfntFont(Be(0x00010000, 4), face, 20);
 }
 
 // A Windows 2.0 bitmap font (.FNT) whose face name follows its header.
@@ -75,7 +59,7 @@ std::string Pe() {
 constexpr char kFont[] = "C:\\WINNT\\Fonts\\TEST.TTF";
 
 TEST_F(Fonts, LoadsAreCountedAndUnloadedOneByOne) {
-  machine_.WriteHostFile(kFont, Sfnt(Be(0x00010000, 4), "Test Sans"));
+  machine_.WriteHostFile(kFont, SfntFont(Be(0x00010000, 4), "Test Sans"));
   win::SetLastError(0xDEAD);
   EXPECT_EQ(win::AddFontResourceA("test.ttf"), 1);  // a bare name: the Fonts folder
   EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
@@ -106,15 +90,15 @@ TEST_F(Fonts, FontFilesAreToldFromOtherFiles) {
     int fonts;
     const char* face;
   } cases[] = {
-      {"TRUE.TTF", Sfnt(Be(0x00010000, 4), "Alpha"), 1, "Alpha"},
-      {"OPEN.OTF", Sfnt("OTTO", "Beta"), 1, "Beta"},
-      {"MAC.TTF", Sfnt("true", "Gamma"), 1, "Gamma"},
+      {"TRUE.TTF", SfntFont(Be(0x00010000, 4), "Alpha"), 1, "Alpha"},
+      {"OPEN.OTF", SfntFont("OTTO", "Beta"), 1, "Beta"},
+      {"MAC.TTF", SfntFont("true", "Gamma"), 1, "Gamma"},
       {"PAIR.TTC", Collection("Delta"), 2, "Delta"},
       {"SMALL.FON", Fon("Small Fonts"), 2, "Small Fonts"},
       {"BARE.FNT", Fnt("System"), 1, "System"},
       {"LIB.DLL", Pe(), 0, ""},
       {"TEXT.TTF", "not a font at all", 0, ""},
-      {"CUT.TTF", Sfnt(Be(0x00010000, 4), "Cut").substr(0, 20), 0, ""},
+      {"CUT.TTF", SfntFont(Be(0x00010000, 4), "Cut").substr(0, 20), 0, ""},
       {"EMPTY.FON", "", 0, ""},
   };
   for (const auto& c : cases) {
@@ -147,7 +131,7 @@ TEST_F(Fonts, MissingFilesFail) {
 }
 
 TEST_F(Fonts, TableShowsInSnapshotAndEndsAtRestart) {
-  machine_.WriteHostFile(kFont, Sfnt(Be(0x00010000, 4), "Test Sans"));
+  machine_.WriteHostFile(kFont, SfntFont(Be(0x00010000, 4), "Test Sans"));
   const std::string before = win::MachineSnapshot();
   ASSERT_EQ(win::AddFontResourceA(kFont), 1);
   const std::string loaded = win::MachineSnapshot();

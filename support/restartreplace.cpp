@@ -9,6 +9,7 @@
 #include "common/fileattr.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
+#include "common/regkey.h"
 #include "common/syspaths.h"
 #include "platform/advapi32/registry.h"
 #include "platform/base/fileconst.h"
@@ -190,14 +191,11 @@ bool CancelInWininit(const std::string& tempFile, const std::string& destFile) {
 }
 
 bool CancelInRegistry(const std::string& tempFile) {
-  win::HKEY key = 0;
-  if (win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, win::kSessionManagerKey, 0,
-                         win::KEY_QUERY_VALUE | win::KEY_SET_VALUE, &key) != win::ERROR_SUCCESS)
+  TRegKey opened;
+  if (opened.Open(win::HKEY_LOCAL_MACHINE, win::kSessionManagerKey,
+                  win::KEY_QUERY_VALUE | win::KEY_SET_VALUE) != win::ERROR_SUCCESS)
     return true;  // nothing was recorded
-  struct CloseKey {
-    win::HKEY key;
-    ~CloseKey() { win::RegCloseKey(key); }
-  } closeKey{key};
+  const win::HKEY key = opened.Get();
   win::DWORD type = 0, size = 0;
   if (win::RegQueryValueExA(key, win::kPendingRenamesValue, nullptr, &type, nullptr, &size) !=
           win::ERROR_SUCCESS ||

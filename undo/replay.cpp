@@ -56,8 +56,10 @@ void UndoOne(TReplayContext& context, const TUndoRecord& record) {
 }
 
 // An error of one record makes the result false and, unless it is the silent abort, is
-// shown; the replay goes on either way.
-void UndoGuarded(TReplayContext& context, const TUndoRecord& record) {
+// shown; the replay goes on either way. Returns whether the record was undone.
+bool UndoGuarded(TReplayContext& context, const TUndoRecord& record) {
+  const bool before = context.Result;
+  context.Result = true;
   try {
     UndoOne(context, record);
   } catch (const EAbort&) {
@@ -67,6 +69,9 @@ void UndoGuarded(TReplayContext& context, const TUndoRecord& record) {
     forms::MessageBoxA(nullptr, std::string(e.what()) + ".", UndoMessage(msgUninstallCaption),
                        forms::MB_OK | forms::MB_ICONERROR);
   }
+  const bool ok = context.Result;
+  context.Result = before && ok;
+  return ok;
 }
 
 }  // namespace
@@ -97,7 +102,9 @@ bool TUndoChanges::Replay(bool uninstalling) {
   // The newest record is at the back; it is freed as soon as it is done, so an error that
   // escapes leaves the log holding exactly the records not yet undone.
   while (!records_.empty()) {
-    UndoGuarded(context, records_.back());
+    const bool ok = UndoGuarded(context, records_.back());
+    for (TUndoObserver* observer : observers_)
+      observer->RecordUndone(records_.back(), ok);
     records_.pop_back();
   }
   return context.Result;

@@ -26,6 +26,16 @@ void TUndoChanges::AddChange(TUndoKind kind, const std::vector<std::string>& str
   }
   record.DataLength = static_cast<std::uint16_t>(std::min(record.Data.size(), kMaxUndoDataLength));
   records_.push_back(std::move(record));
+  for (TUndoObserver* observer : observers_)
+    observer->RecordAdded(records_.back());
+}
+
+void TUndoChanges::AddObserver(TUndoObserver* observer) {
+  observers_.push_back(observer);
+}
+
+void TUndoChanges::RemoveObserver(TUndoObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
 void TUndoChanges::Clear() {

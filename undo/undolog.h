@@ -24,6 +24,16 @@ struct TUndoRecord {
   std::string String(std::size_t n) const;
 };
 
+// Watches a log as it changes: the crash journal and the change log of an installation
+// follow every record that is added and every record that a replay takes back.
+class TUndoObserver {
+ public:
+  virtual ~TUndoObserver() = default;
+  virtual void RecordAdded(const TUndoRecord& record) = 0;
+  // After the replay has undone (or tried to undo) the record; ok is false when it failed.
+  virtual void RecordUndone(const TUndoRecord& record, bool ok) = 0;
+};
+
 class TUndoChanges {
  public:
   TUndoChanges() = default;
@@ -56,10 +66,15 @@ class TUndoChanges {
   // records; AppName, AppDir and AdminInstall are untouched.
   bool Replay(bool uninstalling);
 
+  // Observers are told of every change until removed; the log does not own them.
+  void AddObserver(TUndoObserver* observer);
+  void RemoveObserver(TUndoObserver* observer);
+
   const std::list<TUndoRecord>& Records() const { return records_; }
   std::size_t Count() const { return records_.size(); }
 
  private:
   // Oldest first; the back is the newest record, the next one that Replay undoes.
   std::list<TUndoRecord> records_;
+  std::vector<TUndoObserver*> observers_;
 };

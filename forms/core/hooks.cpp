@@ -6,9 +6,12 @@ namespace forms {
 
 namespace {
 
+// The list lives as long as the process and is never destroyed: listeners held by statics
+// of other units (the transcript, the script driver) remove themselves during the exit
+// handlers, in an order no unit controls, and must find the list still there.
 std::vector<TFormsListener*>& Listeners() {
-  static std::vector<TFormsListener*> listeners;
-  return listeners;
+  static auto* const listeners = new std::vector<TFormsListener*>;
+  return *listeners;
 }
 
 bool Registered(TFormsListener* listener) {

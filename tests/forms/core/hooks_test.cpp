@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,23 @@ class TLogListener : public TFormsListener {
   std::string name_;
   std::vector<std::string>& log_;
 };
+
+// Made before any listener is added, so destroyed after the hooks' own statics would be: a
+// listener it holds removes itself at exit, as the transcript does.
+std::unique_ptr<TLogListener> heldUntilExit;
+
+TEST(Hooks, AListenerDestroyedAtExitRemovesItselfSafely) {
+  // The process ends in exit(): a listener list destroyed before the listener would be used
+  // after its end (the address sanitizer's build reports it and the exit code is not 0).
+  EXPECT_EXIT(
+      {
+        static std::vector<std::string> log;
+        heldUntilExit = std::make_unique<TLogListener>("held", log);
+        ReportEvent("page", {});
+        std::exit(log.size() == 1 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST(Hooks, ListenersHearEventsAndProgressInOrder) {
   std::vector<std::string> log;

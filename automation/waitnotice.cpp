@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <utility>
 
 #include "platform/base/codepage.h"
 
@@ -14,15 +15,17 @@ constexpr std::chrono::milliseconds kNoticeDelay{5000};
 
 }  // namespace
 
-std::string OffscreenWaitText(const std::string& captionUtf8) {
-  return "setup: the message box \"" + captionUtf8 +
+std::string OffscreenWaitText(const std::string& program, const std::string& captionUtf8) {
+  return program + ": the message box \"" + captionUtf8 +
          "\" is waiting for an answer on the offscreen platform, where no one can click it; "
          "to run unattended, give the answers in a script (SETUP_SCRIPT=FILE, see "
-         "docs/automation.md), or stop setup with Ctrl+C";
+         "docs/automation.md), or stop " +
+         program + " with Ctrl+C";
 }
 
-TOffscreenWaitNotice::TOffscreenWaitNotice(std::chrono::milliseconds delay, std::FILE* out)
-    : delay_(delay), out_(out), timer_(new QTimer) {
+TOffscreenWaitNotice::TOffscreenWaitNotice(std::chrono::milliseconds delay, std::FILE* out,
+                                           std::string program)
+    : delay_(delay), out_(out), program_(std::move(program)), timer_(new QTimer) {
   timer_->setSingleShot(true);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Give(); });
   forms::AddListener(this);
@@ -47,14 +50,15 @@ void TOffscreenWaitNotice::MessageBoxAnswered(const forms::TMessageBoxRecord&) {
 void TOffscreenWaitNotice::Give() {
   if (given_) return;
   given_ = true;
-  std::fprintf(out_, "%s\n", OffscreenWaitText(win::AnsiToUtf8(caption_)).c_str());
+  std::fprintf(out_, "%s\n", OffscreenWaitText(program_, win::AnsiToUtf8(caption_)).c_str());
   std::fflush(out_);
 }
 
 void StartOffscreenWaitNotice() {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) return;
   // Lives until the process ends: boxes can come until the very end of setup.
-  static TOffscreenWaitNotice* notice = new TOffscreenWaitNotice(kNoticeDelay, stderr);
+  static TOffscreenWaitNotice* notice = new TOffscreenWaitNotice(
+      kNoticeDelay, stderr, QCoreApplication::applicationName().toStdString());
   (void)notice;
 }
 

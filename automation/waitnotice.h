@@ -14,10 +14,11 @@ class QTimer;
 namespace automation {
 
 // While it lives, listens to the form library; when a message box is still unanswered after
-// the delay, writes the notice to out, once for the life of the object.
+// the delay, writes the notice for the program that waits (its name, such as "setup" or
+// "winsim") to out, once for the life of the object.
 class TOffscreenWaitNotice : public forms::TFormsListener {
  public:
-  TOffscreenWaitNotice(std::chrono::milliseconds delay, std::FILE* out);
+  TOffscreenWaitNotice(std::chrono::milliseconds delay, std::FILE* out, std::string program);
   ~TOffscreenWaitNotice() override;
   TOffscreenWaitNotice(const TOffscreenWaitNotice&) = delete;
   TOffscreenWaitNotice& operator=(const TOffscreenWaitNotice&) = delete;
@@ -31,15 +32,18 @@ class TOffscreenWaitNotice : public forms::TFormsListener {
 
   std::chrono::milliseconds delay_;
   std::FILE* out_;
+  std::string program_;
   std::unique_ptr<QTimer> timer_;
   std::string caption_;  // code page 936
   bool given_ = false;
 };
 
-// The notice's text for a box of that caption (UTF-8 caption), without the line end.
-std::string OffscreenWaitText(const std::string& captionUtf8);
+// The notice's text of a program for a box of that caption (UTF-8 caption), without the
+// line end.
+std::string OffscreenWaitText(const std::string& program, const std::string& captionUtf8);
 
-// Starts the notice for this run when no script is given and the platform is offscreen.
+// Starts the notice for this run when no script is given and the platform is offscreen; it
+// names the application (QCoreApplication::applicationName, the program's file name).
 void StartOffscreenWaitNotice();
 
 }  // namespace automation

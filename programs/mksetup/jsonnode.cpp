@@ -1,12 +1,47 @@
 // The description's values with their JSON pointers, and texts in code page 936.
 #include "programs/mksetup/jsonvalues.h"
 
+#include <cstdio>
+
 #include "platform/base/codepage.h"
 #include "programs/mksetup/textfile.h"
 
 namespace mksetup {
 
 using nlohmann::json;
+
+namespace {
+
+// A key as one token of a JSON pointer (RFC 6901: "~" is "~0", "/" is "~1").
+std::string PointerToken(const std::string& key) {
+  std::string escaped;
+  for (char c : key) {
+    if (c == '~')
+      escaped += "~0";
+    else if (c == '/')
+      escaped += "~1";
+    else
+      escaped += c;
+  }
+  return escaped;
+}
+
+// A key for a message: control characters as JSON writes them ("\u0000").
+std::string ShownKey(const std::string& key) {
+  std::string shown;
+  for (char c : key) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
 
 void TNode::Fail(const std::string& message) const {
   throw EDescriptionError(pointer_, message);
@@ -26,7 +61,11 @@ void TNode::ExpectObject(const std::vector<std::string>& known) const {
     std::string list;
     for (const std::string& k : known)
       list += (list.empty() ? "" : ", ") + k;
-    (*this)[it.key().c_str()].Fail("unknown field \"" + it.key() + "\" (known: " + list + ")");
+    // The key is shown with its control characters escaped: a "\u0000" in it would end
+    // the message, and it is never one of the known names anyway.
+    const std::string shown = ShownKey(it.key());
+    TNode(it.value(), pointer_ + "/" + PointerToken(shown))
+        .Fail("unknown field \"" + shown + "\" (known: " + list + ")");
   }
 }
 
@@ -43,17 +82,7 @@ bool TNode::Has(const char* key) const {
 }
 
 TNode TNode::operator[](const char* key) const {
-  // Escape the key for the pointer as RFC 6901 says.
-  std::string escaped;
-  for (char c : std::string(key)) {
-    if (c == '~')
-      escaped += "~0";
-    else if (c == '/')
-      escaped += "~1";
-    else
-      escaped += c;
-  }
-  return TNode(value_->at(key), pointer_ + "/" + escaped);
+  return TNode(value_->at(key), pointer_ + "/" + PointerToken(key));
 }
 
 std::string Utf8ToCodePage(const std::string& utf8, const TNode& place) {

@@ -169,6 +169,11 @@ TEST(Description, ErrorsNameThePlace) {
        "must not be empty"},
       {with(R"("dirs": [{"DirName": ""}])"), "/dirs/0/DirName", "must not be empty"},
       {R"({"header": {"ProductName": "p", "Option": 1}})", "/header/Option", "unknown field"},
+      // A key holding a NUL is refused at its own place, the NUL shown escaped.
+      {R"({"header": {"ProductName": "p", "a\u0000b": 1}})", "/header/a\\u0000b",
+       "unknown field \"a\\u0000b\""},
+      {R"({"files": [{"DestName": "a", "text": "x", "\u0000": 1}], "header": {"ProductName": "p"}})",
+       "/files/0/\\u0000", "unknown field"},
       {R"({"header": {"ProductName": "p", "Options": ["hoOwnAppDirr"]}})", "/header/Options/0",
        "unknown flag \"hoOwnAppDirr\""},
       {R"({"header": {"ProductName": "p", "BackColor": "#12345"}})", "/header/BackColor",

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -68,7 +69,11 @@ class ShellLink final : public IShellLinkA, public IPersistFile {
     if (findData) FindLinkTarget(path_, *findData);
     return path_.empty() ? S_FALSE : S_OK;
   }
-  HRESULT SetPath(const char* file) override { return Store(file, path_, dirty_); }
+  HRESULT SetPath(const char* file) override {
+    // As on Windows, a target must fit a MAX_PATH buffer with its ending zero.
+    if (file && std::strlen(file) >= MAX_PATH) return E_INVALIDARG;
+    return Store(file, path_, dirty_);
+  }
   HRESULT GetDescription(char* name, int cch) override { return CopyOut(description_, name, cch); }
   HRESULT SetDescription(const char* name) override { return Store(name, description_, dirty_); }
   HRESULT GetWorkingDirectory(char* dir, int cch) override {
@@ -143,6 +148,8 @@ class ShellLink final : public IShellLinkA, public IPersistFile {
       if (!WriteLinkFile(target, EncodeShellLink(link))) return HRESULT_FROM_WIN32(GetLastError());
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
+    } catch (const std::length_error&) {
+      return E_INVALIDARG;  // a part the format cannot hold: no file is written
     }
     if (remember) {
       curFile_ = target;

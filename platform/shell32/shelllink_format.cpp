@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "platform/base/codepage.h"
 
@@ -37,6 +38,11 @@ class Writer {
       U16(c);
   }
   void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
+  // A 16-bit size field: a size it cannot hold is refused, never written wrapped.
+  void PatchSize16(std::size_t at, std::size_t v) {
+    if (v > 0xFFFF) throw std::length_error("a shell link part is too large for its size field");
+    PatchU16(at, static_cast<unsigned>(v));
+  }
   void PatchU16(std::size_t at, unsigned v) {
     bytes[at] = v & 0xFF;
     bytes[at + 1] = (v >> 8) & 0xFF;
@@ -62,9 +68,10 @@ bool IsUncPath(const std::string& p) {
   return p.size() > 2 && p[0] == '\\' && p[1] == '\\';
 }
 
-std::u16string Clip(const std::string& ansi) {
+std::u16string Fitting(const std::string& ansi) {
   std::u16string s = AnsiToUtf16(ansi);
-  if (s.size() > kMaxLinkStringUnits) s.resize(kMaxLinkStringUnits);
+  if (s.size() > kMaxLinkStringUnits)
+    throw std::length_error("a shell link text is too long for its count");
   return s;
 }
 
@@ -95,7 +102,7 @@ void WriteFileItem(Writer& w, const LinkPathItem& item) {
   w.AnsiZ(item.shortName.empty() ? item.longName : item.shortName);
   if ((w.Size() - start) % 2) w.U8(0);
   const std::size_t ext = w.Size();
-  const std::u16string longName = Clip(item.longName);
+  const std::u16string longName = Fitting(item.longName);
   w.U16(0);  // extension size, patched below
   w.U16(3);
   w.U32(0xBEEF0004);
@@ -106,8 +113,8 @@ void WriteFileItem(Writer& w, const LinkPathItem& item) {
   w.Utf16(longName);
   w.U16(0);
   w.U16(static_cast<unsigned>(ext - start));
-  w.PatchU16(ext, static_cast<unsigned>(w.Size() - ext));
-  w.PatchU16(start, static_cast<unsigned>(w.Size() - start));
+  w.PatchSize16(ext, w.Size() - ext);
+  w.PatchSize16(start, w.Size() - start);
 }
 
 void WriteIdList(Writer& w, const ShellLinkData& link) {
@@ -125,7 +132,7 @@ void WriteIdList(Writer& w, const ShellLinkData& link) {
   for (const LinkPathItem& item : link.pathItems)
     WriteFileItem(w, item);
   w.U16(0);  // TerminalID
-  w.PatchU16(start, static_cast<unsigned>(w.Size() - start - 2));
+  w.PatchSize16(start, w.Size() - start - 2);
 }
 
 void WriteLinkInfo(Writer& w, const ShellLinkData& link) {
@@ -170,7 +177,7 @@ void WriteLinkInfo(Writer& w, const ShellLinkData& link) {
 }
 
 void WriteString(Writer& w, const std::string& ansi) {
-  const std::u16string s = Clip(ansi);
+  const std::u16string s = Fitting(ansi);
   w.U16(static_cast<unsigned>(s.size()));
   w.Utf16(s);
 }

@@ -62,8 +62,9 @@ constexpr DWORD SLDF_UNICODE = 0x80;
 // The longest text a StringData entry can hold (its count is 16 bits), in UTF-16 units.
 constexpr std::size_t kMaxLinkStringUnits = 0xFFFF;
 
-// Encodes the link. Texts that do not fit their fields (longer than kMaxLinkStringUnits)
-// must have been refused by the caller; they are cut here rather than overflow a count.
+// Encodes the link. Throws std::length_error when a part does not fit its field: a text
+// longer than kMaxLinkStringUnits, a shell item or ID list beyond its 16-bit size (a size is
+// never written wrapped, which would send readers to the wrong place).
 std::vector<std::uint8_t> EncodeShellLink(const ShellLinkData& link);
 
 // The relative path from the folder of linkFile to target (".\a.txt", "..\b\c.exe"), the

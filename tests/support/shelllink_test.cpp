@@ -104,6 +104,14 @@ TEST_F(SaveShellLinkTest, ALinkThatCannotBeWrittenIsAnError) {
   EXPECT_FALSE(std::filesystem::exists(HostOf("Missing")));
 }
 
+// A target longer than MAX_PATH is that icon's error and leaves no link, rather than a
+// link whose sizes have wrapped.
+TEST_F(SaveShellLinkTest, ATargetBeyondMaxPathIsAnError) {
+  const std::string target = "C:\\" + std::string(4000, 'a');
+  EXPECT_THROW(SaveShellLink("C:\\long.lnk", "long", target, "", "", "", 0, false), Exception);
+  EXPECT_FALSE(std::filesystem::exists(HostOf("long.lnk")));
+}
+
 TEST(ComInitialization, NestsAndIsNeededForLinks) {
   testsupport::TempMachine machine;
   try {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,31 @@ win::ShellLinkData FullLink() {
   file.fileSize = 4096;
   d.pathItems = {dir, file};
   return d;
+}
+
+// A part beyond its field is refused, never written with a wrapped size: a deep target's
+// ID list past 64 KB, one shell item past 64 KB, a text past 65535 UTF-16 units.
+TEST(ShellLinkFormat, APartBeyondItsFieldIsRefused) {
+  win::LinkPathItem deep;
+  deep.longName = std::string(200, 'd');
+  deep.isDirectory = true;
+  win::ShellLinkData manyItems = FullLink();
+  manyItems.pathItems.assign(120, deep);  // about 120 * 440 bytes of shell items
+  win::LinkPathItem huge;
+  huge.longName = std::string(40000, 'h');
+  win::ShellLinkData hugeItem = FullLink();
+  hugeItem.pathItems = {huge};
+  win::ShellLinkData longText = FullLink();
+  longText.arguments = std::string(0x10000, 'a');
+  for (const win::ShellLinkData* d : {&manyItems, &hugeItem, &longText})
+    EXPECT_THROW(win::EncodeShellLink(*d), std::length_error);
+  // At the limits everything still fits.
+  win::ShellLinkData fits = FullLink();
+  fits.arguments = std::string(0xFFFF, 'a');
+  fits.pathItems.assign(100, deep);
+  const Bytes link = win::EncodeShellLink(fits);
+  EXPECT_EQ(LayoutOf(link).linkInfo, 0x4Cu + 2 + U16(link, 0x4C));
+  EXPECT_EQ(StringsOf(link)[2].size(), 0xFFFFu);
 }
 
 TEST(ShellLinkFormat, HeaderCarriesTargetFactsIconHotkeyAndShowCommand) {
@@ -488,6 +514,12 @@ TEST(ShellLinkObject, SettersAndGetters) {
   EXPECT_EQ(link->GetDescription(nullptr, 10), win::E_INVALIDARG);
   EXPECT_EQ(link->SetDescription(nullptr), win::E_INVALIDARG);
   EXPECT_EQ(link->SetArguments(std::string(70000, 'a').c_str()), win::E_INVALIDARG);
+  // A target must fit MAX_PATH with its ending zero.
+  const std::string longest = "C:\\" + std::string(win::MAX_PATH - 4, 'p');
+  EXPECT_EQ(link->SetPath(longest.c_str()), win::S_OK);
+  EXPECT_EQ(link->SetPath((longest + "p").c_str()), win::E_INVALIDARG);
+  EXPECT_EQ(link->GetPath(buffer, sizeof buffer, nullptr, 0), win::S_OK);
+  EXPECT_EQ(std::string(buffer), longest.substr(0, sizeof buffer - 1));
   EXPECT_EQ(link->GetArguments(buffer, sizeof buffer), win::S_OK);
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(link->GetIconLocation(buffer, sizeof buffer, nullptr), win::E_INVALIDARG);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,7 @@
 #include "platform/kernel32/paths.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/statefile.h"
+#include "platform/machine/statejson.h"
 
 namespace win {
 
@@ -25,21 +28,39 @@ std::string TablePath() {
   return CurrentMachine().StateDir() + "/fonts.json";
 }
 
-// Reads the table; false when it exists but cannot be read or understood.
+// Reads the table; no file is an empty table. Throws std::runtime_error naming the file and
+// the field when it cannot be read or understood.
+std::vector<LoadedFont> ReadFontTable() {
+  const std::string file = TablePath();
+  std::string text;
+  if (const int error = host::ReadFile(file, text)) {
+    if (error == ENOENT) return {};
+    throw std::runtime_error(file + ": cannot be read (" + std::strerror(error) + ")");
+  }
+  const nlohmann::json table = ParseStateFile(text, file);
+  if (!table.is_array()) RefuseState({file, ""}, "the table is not a list");
+  std::vector<LoadedFont> fonts;
+  int n = 0;
+  for (const auto& row : table) {
+    const StatePlace place{file, "row " + std::to_string(++n) + ": "};
+    LoadedFont font;
+    font.file = Utf8ToAnsi(StateText(row, "file", place));
+    font.loads = StateInt(row, "loads", place, 0);
+    font.fonts = StateInt(row, "fonts", place, 0);
+    font.face = StateText(row, "face", place, std::string());
+    if (font.loads > 0) fonts.push_back(font);
+  }
+  return fonts;
+}
+
+// The same as a flag: false when the table exists but cannot be read or understood, which
+// leaves it as it is.
 bool ReadTable(std::vector<LoadedFont>& fonts) {
   fonts.clear();
-  std::string text;
-  if (const int error = host::ReadFile(TablePath(), text)) return error == ENOENT;
-  const nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
-  if (!table.is_array()) return false;
-  for (const auto& row : table) {
-    if (!row.is_object() || !row.contains("file") || !row["file"].is_string()) return false;
-    LoadedFont font;
-    font.file = Utf8ToAnsi(row["file"].get<std::string>());
-    font.loads = row.value("loads", 0);
-    font.fonts = row.value("fonts", 0);
-    font.face = row.value("face", std::string());
-    if (font.loads > 0) fonts.push_back(font);
+  try {
+    fonts = ReadFontTable();
+  } catch (const std::runtime_error&) {
+    return false;
   }
   return true;
 }
@@ -154,9 +175,7 @@ BOOL RemoveFontResourceA(const char* fileName) {
 }
 
 std::vector<LoadedFont> LoadedFonts() {
-  std::vector<LoadedFont> table;
-  ReadTable(table);
-  return table;
+  return ReadFontTable();
 }
 
 int UnloadAllFonts() {

@@ -33,7 +33,9 @@ struct LoadedFont {
   std::string face;
 };
 
-// The table in its stable order (by file name without regard to case).
+// The table in its stable order (by file name without regard to case). Throws
+// std::runtime_error naming the file and the field when the table cannot be read or
+// understood (a field of the wrong kind, a number beyond int).
 std::vector<LoadedFont> LoadedFonts();
 
 // Unloads every font, as the end of the session does; returns how many files were loaded.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include "platform/kernel32/names.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/statefile.h"
+#include "platform/machine/statejson.h"
 
 namespace win {
 
@@ -30,18 +33,21 @@ json ItemToJson(const ProgmanItem& item) {
   return j;
 }
 
-ProgmanItem ItemFromJson(const json& j) {
+ProgmanItem ItemFromJson(const json& j, const StatePlace& place) {
   ProgmanItem item;
-  item.name = Utf8ToAnsi(j.at("name").get<std::string>());
-  item.command = Utf8ToAnsi(j.at("command").get<std::string>());
-  item.iconPath = Utf8ToAnsi(j.value("icon", std::string()));
-  item.iconIndex = j.value("iconIndex", 0);
-  item.directory = Utf8ToAnsi(j.value("directory", std::string()));
-  item.hotkey = j.value("hotkey", 0);
-  item.minimize = j.value("minimize", false);
+  item.name = Utf8ToAnsi(StateText(j, "name", place));
+  item.command = Utf8ToAnsi(StateText(j, "command", place));
+  item.iconPath = Utf8ToAnsi(StateText(j, "icon", place, std::string()));
+  item.iconIndex = StateInt(j, "iconIndex", place, 0);
+  item.directory = Utf8ToAnsi(StateText(j, "directory", place, std::string()));
+  item.hotkey = StateInt(j, "hotkey", place, 0);
+  item.minimize = StateBool(j, "minimize", place, false);
   if (j.contains("position")) {
-    item.x = j.at("position").at(0).get<int>();
-    item.y = j.at("position").at(1).get<int>();
+    const json& position = j.at("position");
+    if (!position.is_array() || position.size() != 2)
+      RefuseState(place, "\"position\" is not a list of two numbers");
+    item.x = StateIntValue(position[0], "\"position\" x", place);
+    item.y = StateIntValue(position[1], "\"position\" y", place);
   }
   return item;
 }
@@ -75,22 +81,39 @@ std::string ProgmanStatePath() {
   return CurrentMachine().StateDir() + "/progman.json";
 }
 
+ProgmanGroups ReadProgmanGroups() {
+  const std::string file = ProgmanStatePath();
+  std::string text;
+  if (const int error = host::ReadFile(file, text)) {
+    if (!host::Exists(file)) return {};
+    throw std::runtime_error(file + ": cannot be read (" + std::strerror(error) + ")");
+  }
+  const json j = ParseStateFile(text, file);
+  if (!j.is_object() || !j.contains("groups") || !j.at("groups").is_array())
+    RefuseState({file, ""}, "\"groups\" is not a list");
+  ProgmanGroups groups;
+  for (const json& g : j.at("groups")) {
+    const StatePlace place{file, "group " + std::to_string(groups.size() + 1) + ": "};
+    ProgmanGroup group;
+    group.name = Utf8ToAnsi(StateText(g, "name", place));
+    group.file = Utf8ToAnsi(StateText(g, "file", place));
+    if (!g.contains("items") || !g.at("items").is_array())
+      RefuseState(place, "\"items\" is not a list");
+    for (const json& item : g.at("items")) {
+      const StatePlace itemPlace{
+          file, place.where + "item " + std::to_string(group.items.size() + 1) + ": "};
+      group.items.push_back(ItemFromJson(item, itemPlace));
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
 bool LoadProgmanGroups(ProgmanGroups& groups) {
   groups.clear();
-  std::string text;
-  if (host::ReadFile(ProgmanStatePath(), text) != 0) return !host::Exists(ProgmanStatePath());
   try {
-    const json j = json::parse(text);
-    for (const json& g : j.at("groups")) {
-      ProgmanGroup group;
-      group.name = Utf8ToAnsi(g.at("name").get<std::string>());
-      group.file = Utf8ToAnsi(g.at("file").get<std::string>());
-      for (const json& item : g.at("items"))
-        group.items.push_back(ItemFromJson(item));
-      groups.push_back(std::move(group));
-    }
-  } catch (const json::exception&) {
-    groups.clear();
+    groups = ReadProgmanGroups();
+  } catch (const std::runtime_error&) {
     return false;
   }
   return true;

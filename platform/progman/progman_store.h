@@ -32,8 +32,12 @@ using ProgmanGroups = std::vector<ProgmanGroup>;
 // The file of the current machine.
 std::string ProgmanStatePath();
 
-// Reads the groups; no file means no groups. Returns false (groups empty) for a file that
-// cannot be read or parsed: such a file is never overwritten by a change.
+// Reads the groups; no file means no groups. A file that cannot be read or understood (not
+// JSON, a field of the wrong kind, a number beyond int) throws std::runtime_error naming the
+// file and the field.
+ProgmanGroups ReadProgmanGroups();
+// The same, returning false (groups empty) where ReadProgmanGroups throws: such a file is
+// never overwritten by a change.
 bool LoadProgmanGroups(ProgmanGroups& groups);
 // Writes the groups atomically (a new file renamed over the old); with no groups the file is
 // removed, so a machine without groups has none. Returns false when it cannot be written.

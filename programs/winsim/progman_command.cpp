@@ -1,6 +1,5 @@
 // winsim progman: the machine's Program Manager groups and their items, readably.
 #include <iostream>
-#include <stdexcept>
 
 #include "platform/base/codepage.h"
 #include "platform/machine/machine.h"
@@ -31,9 +30,7 @@ void PrintItem(const win::ProgmanItem& item) {
 int RunProgmanCommand(const Args& args) {
   if (args.size() != 1) throw EUsage("expected one machine directory");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
-  win::ProgmanGroups groups;
-  if (!win::LoadProgmanGroups(groups))
-    throw std::runtime_error(win::ProgmanStatePath() + " cannot be read");
+  const win::ProgmanGroups groups = win::ReadProgmanGroups();
   if (!win::CurrentMachine().ProgramManagerRuns())
     std::cout << "(Program Manager is not running on this machine)\n";
   if (groups.empty()) std::cout << "no program groups\n";

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
@@ -128,6 +132,42 @@ TEST_F(Fonts, MissingFilesFail) {
   EXPECT_EQ(win::AddFontResourceA("C:\\NoFolder\\X.TTF"), 0);
   EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
   EXPECT_TRUE(win::LoadedFonts().empty());
+}
+
+// A damaged row of the table is refused naming the file and the field, and a font install
+// leaves the table as it is instead of dropping the row.
+TEST_F(Fonts, ADamagedTableIsRefusedByNameAndKept) {
+  machine_.WriteHostFile(kFont, SfntFont(Be(0x00010000, 4), "Test Sans"));
+  const std::string table = machine_.Dir() + "/state/fonts.json";
+  struct Case {
+    const char *text, *words;
+  };
+  const Case cases[] = {
+      {R"([{"file": "C:\\A.TTF", "loads": 1e30}])", "row 1: \"loads\" is not a whole number"},
+      {R"([{"file": "C:\\A.TTF", "loads": 1}, {"file": "C:\\B.TTF", "fonts": 4294967296}])",
+       "row 2: \"fonts\" is not a whole number"},
+      {R"([{"file": "C:\\A.TTF", "loads": 1, "face": 7}])", "row 1: \"face\" is not a text"},
+      {R"([{"loads": 1}])", "row 1: \"file\" is missing"},
+      {R"([1])", "row 1: is not an object"},
+      {R"({"file": "x"})", "the table is not a list"},
+      {"[", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(table, std::ios::trunc) << c.text;
+    try {
+      win::LoadedFonts();
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(table + ": ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.words), std::string::npos) << message;
+    }
+    EXPECT_EQ(win::AddFontResourceA(kFont), 0);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_READ_FAULT);
+    std::ifstream in(table);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+  }
 }
 
 TEST_F(Fonts, TableShowsInSnapshotAndEndsAtRestart) {

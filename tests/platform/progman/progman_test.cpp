@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,58 @@ TEST_F(ProgmanTest, ADamagedStateFileIsNeitherReadNorOverwritten) {
   EXPECT_FALSE(win::ProgmanRequest("GROUPS", reply));
   std::ifstream in(win::ProgmanStatePath());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"groups\": [");
+}
+
+// A field of the wrong kind or a number beyond int is refused naming the file and the field,
+// never read as some other number; the file stays as it was.
+TEST_F(ProgmanTest, AFieldBeyondItsKindIsRefusedByName) {
+  auto store = [](const std::string& item) {
+    return R"({"groups": [{"name": "G", "file": "G.GRP", "items": [{"name": "A", )"
+           R"("command": "a.exe")" +
+           item + "}]}]}";
+  };
+  struct Case {
+    std::string text, words;
+  };
+  const Case cases[] = {
+      {store(R"(, "hotkey": 1e30)"), "group 1: item 1: \"hotkey\" is not a whole number"},
+      {store(R"(, "hotkey": 2147483648)"), "\"hotkey\" is not a whole number"},
+      {store(R"(, "iconIndex": -2147483649)"), "\"iconIndex\" is not a whole number"},
+      {store(R"(, "iconIndex": 1.5)"), "\"iconIndex\" is not a whole number"},
+      {store(R"(, "position": [1, 1e30])"), "\"position\" y is not a whole number"},
+      {store(R"(, "position": [1])"), "\"position\" is not a list of two numbers"},
+      {store(R"(, "minimize": 1)"), "\"minimize\" is not true or false"},
+      {store(R"(, "icon": 5)"), "\"icon\" is not a text"},
+      {R"({"groups": [{"name": "G", "items": []}]})", "group 1: \"file\" is missing"},
+      {R"({"groups": {}})", "\"groups\" is not a list"},
+      {"{\"groups\": [", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(win::ProgmanStatePath()) << c.text;
+    try {
+      win::ReadProgmanGroups();
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(win::ProgmanStatePath() + ": ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.words), std::string::npos) << message;
+    }
+    win::ProgmanGroups groups;
+    EXPECT_FALSE(win::LoadProgmanGroups(groups));
+    EXPECT_EQ(Exec("[CreateGroup(H)]"), win::DMLERR_NOTPROCESSED);
+    std::ifstream in(win::ProgmanStatePath());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+  }
+  // The extremes of int are read as they stand.
+  std::ofstream(win::ProgmanStatePath())
+      << store(R"(, "hotkey": 2147483647, "iconIndex": -2147483648, "position": [0, -1])");
+  const win::ProgmanGroups groups = win::ReadProgmanGroups();
+  ASSERT_EQ(groups.size(), 1u);
+  ASSERT_EQ(groups[0].items.size(), 1u);
+  EXPECT_EQ(groups[0].items[0].hotkey, 2147483647);
+  EXPECT_EQ(groups[0].items[0].iconIndex, -2147483647 - 1);
+  EXPECT_EQ(groups[0].items[0].y, -1);
 }
 
 TEST_F(ProgmanTest, ProcessesAddingAtOnceLoseNothing) {

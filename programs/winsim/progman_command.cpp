@@ -1,5 +1,6 @@
 // winsim progman: the machine's Program Manager groups and their items, readably.
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
@@ -26,11 +27,8 @@ void PrintItem(const win::ProgmanItem& item) {
   if (item.minimize) PrintField("run        ", "minimized");
 }
 
-}  // namespace
-
-int RunProgmanCommand(const Args& args) {
-  if (args.size() != 1) throw EUsage("expected one machine directory");
-  win::SetCurrentMachine(win::Machine::Open(args[0]));
+int RunProgman(const std::string& dir) {
+  win::SetCurrentMachine(win::Machine::Open(dir));
   win::ProgmanGroups groups;
   if (!win::LoadProgmanGroups(groups))
     throw std::runtime_error(win::ProgmanStatePath() + " cannot be read");
@@ -44,4 +42,13 @@ int RunProgmanCommand(const Args& args) {
       PrintItem(item);
   }
   return 0;
+}
+
+}  // namespace
+
+void AddProgmanCommand(CLI::App& winsim, TRunCommand& run) {
+  auto dir = std::make_shared<std::string>();
+  CLI::App* c = cli::AddCommand(winsim, "progman", "Program Manager groups");
+  c->add_option("DIR", *dir, "the machine directory")->type_name("")->required();
+  RunsAs(*c, run, [dir] { return RunProgman(*dir); });
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/cli/commandline.h"
 #include "programs/mksetup/autodirs.h"
 #include "programs/mksetup/description.h"
 #include "programs/mksetup/dump.h"
@@ -21,26 +22,24 @@ using namespace mksetup;
 
 namespace {
 
+// The usage lines and the notes under the options in --help.
 const char kUsage[] =
     "usage: mksetup [OPTIONS] DESC.json OUTDIR\n"
-    "       mksetup --dump SETUP.0 [--offset N] [--data-offset N] [--windows VERSION]\n"
-    "\n"
+    "       mksetup --dump SETUP.0 [--offset N] [--data-offset N] [--windows VERSION]";
+const char kNotes[] =
     "Writes SETUP.0 and the data slice files SETUP.1, ... of the package that DESC.json\n"
-    "describes into OUTDIR (see docs/mksetup.md). Options override the description's \"output\":\n"
-    "  --dist            also put SETUP.EXE, a link to the setup program, beside SETUP.0\n"
-    "  --slice-size N    at most N bytes per slice file (0: one slice)\n"
-    "  --disks           slice n in OUTDIR/DISKn, SETUP.0 in OUTDIR/DISK1\n"
-    "  --stored          store blocks unpacked and files with deflate level 0\n"
-    "  --single-file     one file: setup data and file data at the two offsets it prints\n"
-    "  --no-auto-dirs    no directory entries of its own for the folders of the files\n"
-    "\n"
-    "--dump prints the header, the texts and every entry as setup reads them for VERSION\n"
-    "(win95, win98, nt351, nt4 (default), win2000) and unpacks every file to check it.\n"
-    "--offset and --data-offset are the two offsets of a single file.\n";
+    "describes into OUTDIR (see docs/mksetup.md); the options override the description's\n"
+    "\"output\". --dump prints the header, the texts and every entry as setup reads them for\n"
+    "VERSION (win95, win98, nt351, nt4 (default), win2000) and unpacks every file to check it.";
+
+// A misuse found after the options were read: the message and the usage, exit code 2.
+class EMisuse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 [[noreturn]] void Usage(const std::string& problem) {
-  std::cerr << "mksetup: " << problem << "\n\n" << kUsage;
-  std::exit(2);
+  throw EMisuse(problem);
 }
 
 std::int64_t Number(const std::string& text, const char* option) {
@@ -71,27 +70,19 @@ std::string SizeText(size_t bytes) {
   return std::to_string((bytes + 512) / 1024) + " KB";
 }
 
-int Dump(const std::vector<std::string>& args) {
+struct TCommandLine {
+  std::vector<std::string> paths;
+  std::string dump, offset, dataOffset, windows, sliceSize;
+  bool dist = false, stored = false, disks = false, single = false, noAutoDirs = false;
+};
+
+int Dump(const TCommandLine& c) {
   TDumpOptions options;
-  std::string file;
-  for (size_t i = 0; i < args.size(); ++i) {
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) Usage(args[i] + " needs a value");
-      return args[++i];
-    };
-    if (args[i] == "--offset")
-      options.SetupDataOffset = Number(value(), "--offset");
-    else if (args[i] == "--data-offset")
-      options.FileDataOffset = Number(value(), "--data-offset");
-    else if (args[i] == "--windows")
-      options.Windows = WindowsNamed(value());
-    else if (args[i].rfind("--", 0) == 0)
-      Usage("unknown option " + args[i]);
-    else if (file.empty())
-      file = args[i];
-    else
-      Usage("more than one file to dump");
-  }
+  const std::string& file = c.dump;
+  if (!c.paths.empty()) Usage("more than one file to dump");
+  if (!c.offset.empty()) options.SetupDataOffset = Number(c.offset, "--offset");
+  if (!c.dataOffset.empty()) options.FileDataOffset = Number(c.dataOffset, "--data-offset");
+  if (!c.windows.empty()) options.Windows = WindowsNamed(c.windows);
   if (file.empty()) Usage("--dump needs a setup data file");
   try {
     return DumpPackage(file, options, std::cout) ? 0 : 1;
@@ -103,32 +94,19 @@ int Dump(const std::vector<std::string>& args) {
   }
 }
 
-int Build(const std::vector<std::string>& args) {
-  std::vector<std::string> paths;
-  bool dist = false, stored = false, disks = false, single = false, noAutoDirs = false;
+int Build(const TCommandLine& c) {
+  if (!c.offset.empty() || !c.dataOffset.empty() || !c.windows.empty())
+    Usage("--offset, --data-offset and --windows go with --dump");
+  const std::vector<std::string>& paths = c.paths;
+  const bool dist = c.dist, stored = c.stored, disks = c.disks, single = c.single,
+             noAutoDirs = c.noAutoDirs;
   std::int64_t sliceSize = -1;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--dist")
-      dist = true;
-    else if (args[i] == "--stored")
-      stored = true;
-    else if (args[i] == "--disks")
-      disks = true;
-    else if (args[i] == "--single-file")
-      single = true;
-    else if (args[i] == "--no-auto-dirs")
-      noAutoDirs = true;
-    else if (args[i] == "--slice-size") {
-      if (i + 1 >= args.size()) Usage("--slice-size needs a value");
-      sliceSize = Number(args[++i], "--slice-size");
-      if (sliceSize > 0x7FFFFFFF)
-        Usage("--slice-size " + std::to_string(sliceSize) + " is too large (at most 2147483647)");
-      if (sliceSize != 0 && sliceSize < kMinSliceSize)
-        Usage("--slice-size must be 0 or " + std::to_string(kMinSliceSize) + " to 2147483647");
-    } else if (args[i].rfind("--", 0) == 0)
-      Usage("unknown option " + args[i]);
-    else
-      paths.push_back(args[i]);
+  if (!c.sliceSize.empty()) {
+    sliceSize = Number(c.sliceSize, "--slice-size");
+    if (sliceSize > 0x7FFFFFFF)
+      Usage("--slice-size " + std::to_string(sliceSize) + " is too large (at most 2147483647)");
+    if (sliceSize != 0 && sliceSize < kMinSliceSize)
+      Usage("--slice-size must be 0 or " + std::to_string(kMinSliceSize) + " to 2147483647");
   }
   if (paths.size() != 2) Usage("expected a description and an output folder");
   const std::string& outDir = paths[1];
@@ -185,15 +163,34 @@ int Build(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) Usage("nothing to do");
-  if (args[0] == "--help" || args[0] == "-h") {
-    std::cout << kUsage;
-    return 0;
-  }
+  auto app = cli::MakeApp("mksetup", kUsage);
+  app->footer(kNotes);
+  TCommandLine c;
+  app->add_option("FILES", c.paths, "DESC.json and OUTDIR: the description, the output folder");
+  app->add_flag("--dist", c.dist,
+                "also put SETUP.EXE, a link to the setup program, beside SETUP.0");
+  app->add_option("--slice-size", c.sliceSize, "at most N bytes per slice file (0: one slice)")
+      ->type_name("N");
+  app->add_flag("--disks", c.disks, "slice n in OUTDIR/DISKn, SETUP.0 in OUTDIR/DISK1");
+  app->add_flag("--stored", c.stored, "store blocks unpacked and files with deflate level 0");
+  app->add_flag("--single-file", c.single,
+                "one file: setup data and file data at the two offsets it prints");
+  app->add_flag("--no-auto-dirs", c.noAutoDirs,
+                "no directory entries of its own for the folders of the files");
+  app->add_option("--dump", c.dump, "print what the setup data file holds")->type_name("SETUP.0");
+  app->add_option("--offset", c.offset, "a single file's setup data offset")->type_name("N");
+  app->add_option("--data-offset", c.dataOffset, "a single file's file data offset")
+      ->type_name("N");
+  app->add_option("--windows", c.windows, "the Windows that --dump reads for")
+      ->type_name("VERSION");
+  if (argc < 2) return cli::ReportMisuse(*app, "nothing to do");
+  if (auto code = cli::Parse(*app, argc, argv)) return *code;
   try {
-    if (args[0] == "--dump") return Dump({args.begin() + 1, args.end()});
-    return Build(args);
+    if (!c.dump.empty()) return Dump(c);
+    if (c.paths.size() != 2) Usage("expected a description and an output folder");
+    return Build(c);
+  } catch (const EMisuse& e) {
+    return cli::ReportMisuse(*app, e.what());
   } catch (const std::exception& e) {
     // Quoted names or bytes may be anything; what is printed is always UTF-8.
     std::cerr << "mksetup: " << ValidUtf8(e.what()) << "\n";

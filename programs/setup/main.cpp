@@ -1,12 +1,13 @@
 // The setup program: opens the machine, runs start-up, the main window with its message
 // loop and the end of the program; exits 0 after a completed installation, 1 when setup
 // ended without one, 2 when it could not begin (no display, no machine, bad automation
-// script). --help and --version print their text and exit 0.
+// script, a bad switch). --help and --version print their text and exit 0.
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "automation/driver.h"
 #include "automation/start.h"
@@ -18,7 +19,7 @@
 #include "platform/machine/machine.h"
 #include "platform/winsim/machine_open.h"
 #include "programs/setup/display.h"
-#include "programs/setup/usage.h"
+#include "programs/setup/switches.h"
 #include "resources/registration.h"
 #include "setup/finish.h"
 #include "setup/messages.h"
@@ -66,11 +67,17 @@ bool RunProtected(F&& f) {
 
 int main(int argc, char** argv) {
   // Help needs neither a display nor a machine.
-  std::string usage;
-  if (UsageRequested(argc, argv, usage)) {
-    std::fputs(usage.c_str(), stdout);
-    return kExitCompleted;
-  }
+  TSetupSwitches switches;
+  std::vector<std::string> windowsArgs;
+  if (auto code = ReadSetupSwitches(argc, argv, switches, windowsArgs)) return *code;
+  // The program sees its Windows arguments only.
+  std::vector<char*> windowsArgv;
+  for (std::string& arg : windowsArgs)
+    windowsArgv.push_back(arg.data());
+  windowsArgv.push_back(nullptr);
+  argc = static_cast<int>(windowsArgs.size());
+  argv = windowsArgv.data();
+
   std::string noDisplay;
   if (!DisplayAvailable(noDisplay)) {
     std::fprintf(stderr, "%s\n", noDisplay.c_str());

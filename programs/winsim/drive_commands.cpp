@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/machine/machine.h"
@@ -20,13 +21,14 @@ win::Drive& RemovableDrive(win::Machine& m, const std::string& driveOption) {
   return *d;
 }
 
-}  // namespace
+struct TDriveOptions {
+  std::string dir, drive, host;
+};
 
-int RunInsertCommand(const Args& args) {
-  if (args.size() != 3) throw EUsage("expected DIR X: HOSTDIR");
-  auto m = win::Machine::Open(args[0]);
-  win::Drive& d = RemovableDrive(*m, args[1]);
-  std::string host = args[2];
+int RunInsert(const TDriveOptions& o) {
+  auto m = win::Machine::Open(o.dir);
+  win::Drive& d = RemovableDrive(*m, o.drive);
+  std::string host = o.host;
   if (host[0] != '/') {
     char buffer[4096];
     host = std::string(getcwd(buffer, sizeof buffer)) + "/" + host;
@@ -40,12 +42,31 @@ int RunInsertCommand(const Args& args) {
   return 0;
 }
 
-int RunEjectCommand(const Args& args) {
-  if (args.size() != 2) throw EUsage("expected DIR X:");
-  auto m = win::Machine::Open(args[0]);
-  win::Drive& d = RemovableDrive(*m, args[1]);
+int RunEject(const TDriveOptions& o) {
+  auto m = win::Machine::Open(o.dir);
+  win::Drive& d = RemovableDrive(*m, o.drive);
   d.host.clear();
   m->SaveDrives();
   std::cout << "ejected " << d.Root() << "\n";
   return 0;
+}
+
+}  // namespace
+
+void AddDriveCommands(CLI::App& winsim, TRunCommand& run) {
+  auto insert = std::make_shared<TDriveOptions>();
+  CLI::App* c =
+      cli::AddCommand(winsim, "insert", "put a medium (a host folder) into a removable drive");
+  c->add_option("DIR", insert->dir, "the machine directory")->type_name("")->required();
+  c->add_option("X:", insert->drive, "a floppy or CD-ROM drive")->type_name("")->required();
+  c->add_option("HOSTDIR", insert->host, "the host folder that is the medium")
+      ->type_name("")
+      ->required();
+  RunsAs(*c, run, [insert] { return RunInsert(*insert); });
+
+  auto eject = std::make_shared<TDriveOptions>();
+  c = cli::AddCommand(winsim, "eject", "take the medium out");
+  c->add_option("DIR", eject->dir, "the machine directory")->type_name("")->required();
+  c->add_option("X:", eject->drive, "a floppy or CD-ROM drive")->type_name("")->required();
+  RunsAs(*c, run, [eject] { return RunEject(*eject); });
 }

@@ -1,6 +1,7 @@
 // winsim info, snapshot and log: reading a machine.
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -13,10 +14,8 @@
 
 namespace {
 
-void OpenOnly(const Args& args, const char* command) {
-  (void)command;
-  if (args.size() != 1) throw EUsage("expected one machine directory");
-  win::SetCurrentMachine(win::Machine::Open(args[0]));
+void OpenOnly(const std::string& dir) {
+  win::SetCurrentMachine(win::Machine::Open(dir));
 }
 
 // Prints the logs below the folder; returns how many.
@@ -39,24 +38,22 @@ int PrintLogs(const std::string& host, const std::string& rel) {
   return count;
 }
 
-}  // namespace
-
-int RunSnapshotCommand(const Args& args) {
-  OpenOnly(args, "snapshot");
+int RunSnapshot(const std::string& dir) {
+  OpenOnly(dir);
   std::cout << win::MachineSnapshot();
   return 0;
 }
 
-int RunLogCommand(const Args& args) {
-  OpenOnly(args, "log");
+int RunLog(const std::string& dir) {
+  OpenOnly(dir);
   if (PrintLogs(win::CurrentMachine().StateDir(), "") == 0)
     std::cout << "no event logs on this machine (no shell notifications, broadcast messages or "
                  "opened documents yet)\n";
   return 0;
 }
 
-int RunInfoCommand(const Args& args) {
-  OpenOnly(args, "info");
+int RunInfo(const std::string& dir) {
+  OpenOnly(dir);
   win::Machine& m = win::CurrentMachine();
   std::cout << "machine   " << m.Root() << "\n"
             << "profile   " << m.Profile().value("profile", std::string("?")) << " ("
@@ -77,4 +74,24 @@ int RunInfoCommand(const Args& args) {
   for (const auto& s : m.Shares())
     std::cout << "share     " << win::AnsiToUtf8(s.unc) << " " << s.host << "\n";
   return 0;
+}
+
+}  // namespace
+
+void AddInspectCommands(CLI::App& winsim, TRunCommand& run) {
+  const struct {
+    const char* name;
+    const char* description;
+    int (*command)(const std::string&);
+  } commands[] = {
+      {"info", "show the profile and the drives", RunInfo},
+      {"snapshot", "print the machine's state as canonical text", RunSnapshot},
+      {"log", "print the machine's event logs", RunLog},
+  };
+  for (const auto& entry : commands) {
+    auto dir = std::make_shared<std::string>();
+    CLI::App* c = cli::AddCommand(winsim, entry.name, entry.description);
+    c->add_option("DIR", *dir, "the machine directory")->type_name("")->required();
+    RunsAs(*c, run, [dir, f = entry.command] { return f(*dir); });
+  }
 }

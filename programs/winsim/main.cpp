@@ -1,83 +1,85 @@
 // winsim: creates and inspects emulated Windows machines. Exit codes, for every command:
 // 0 everything asked for was done, 1 an operation failed, 2 the command line was misused.
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "programs/cli/commandline.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/reg_command.h"
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(const Args&);
-  const char* summary;
-};
+// winsim reg keeps the arguments of Windows' reg: its operations take the rest of the line
+// as it stands (`reg query DIR KEY /v NAME`), and `reg DIR query ...` is read as well.
+void AddRegCommand(CLI::App& winsim, TRunCommand& run) {
+  CLI::App* reg = cli::AddCommand(winsim, "reg", "registry commands (winsim reg --help)");
+  reg->prefix_command()->footer(RegUsage());
+  for (const char* op : {"query", "add", "delete", "export"}) {
+    CLI::App* command = cli::AddCommand(*reg, op, std::string(op) + " registry keys and values");
+    command->prefix_command()->ignore_case()->footer(RegUsage());
+    // The operation's callback runs before reg's, which then must not run the line again.
+    command->callback([&run, command, op] {
+      Args args{op};
+      for (const std::string& a : command->remaining())
+        args.push_back(a);
+      run = [args] { return RunRegCommand(args); };
+    });
+  }
+  reg->callback([&run, reg] {
+    if (!reg->get_subcommands().empty()) return;
+    run = [reg] { return RunRegCommand(reg->remaining()); };
+  });
+}
 
-const Command kCommands[] = {
-    {"new", RunNewCommand,
-     "new DIR [--profile win95|win98|nt351|nt4|win2000] [--no-admin] [--user NAME] [--english]\n"
-     "      [--drive X:TYPE:HOSTDIR[:LABEL]]... [--share \\\\SERVER\\SHARE=HOSTDIR]...\n"
-     "      [--free X:BYTES]...            make a new machine"},
-    {"info", RunInfoCommand, "info DIR                         show the profile and the drives"},
-    {"snapshot", RunSnapshotCommand,
-     "snapshot DIR                     print the machine's state as canonical text"},
-    {"log", RunLogCommand, "log DIR                          print the machine's event logs"},
-    {"insert", RunInsertCommand,
-     "insert DIR X: HOSTDIR            put a medium (a host folder) into a removable drive"},
-    {"eject", RunEjectCommand, "eject DIR X:                     take the medium out"},
-    {"reboot", RunRebootCommand,
-     "reboot DIR                       carry out pending renames, WININIT.INI, a restart"},
-    {"progman", RunProgmanCommand, "progman DIR                      Program Manager groups"},
-    {"programs", RunProgramsCommand,
-     "programs DIR                     the installed programs (Add/Remove Programs)"},
-    {"uninstall", RunUninstallCommand,
-     "uninstall DIR PATH-OF-LOG        replay an uninstall log file in uninstall mode\n"
-     "  uninstall DIR --program KEY      uninstall a program that winsim programs lists"},
-    {"hold", RunHoldCommand,
-     "hold DIR PATH [--share r|w|d]... [--write]\n"
-     "                                   keep a file open until stdin ends (tests)"},
-};
-
-void Usage(std::ostream& out) {
-  out << "usage: winsim COMMAND ARGS...\n\ncommands:\n";
-  for (const auto& c : kCommands)
-    out << "  " << c.summary << "\n";
-  out << "  reg ...                          registry commands (winsim reg --help)\n";
-  out << "\nA machine is a directory; see docs/machine.md.\n";
+bool IsCommand(CLI::App& winsim, const std::string& name) {
+  try {
+    winsim.get_subcommand(name);
+    return true;
+  } catch (const CLI::OptionNotFound&) {
+    return false;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-      !std::strcmp(argv[1], "help")) {
-    Usage(argc < 2 ? std::cerr : std::cout);
-    return argc < 2 ? 2 : 0;
+  auto winsim = cli::MakeApp("winsim", "Creates, inspects and changes emulated Windows machines.");
+  winsim->footer("A machine is a directory; see docs/machine.md.");
+  winsim->require_subcommand(0, 1);
+  TRunCommand run;
+  AddNewCommand(*winsim, run);
+  AddInspectCommands(*winsim, run);
+  AddDriveCommands(*winsim, run);
+  AddRebootCommand(*winsim, run);
+  AddProgmanCommand(*winsim, run);
+  AddProgramsCommand(*winsim, run);
+  AddUninstallCommand(*winsim, run);
+  AddHoldCommand(*winsim, run);
+  AddRegCommand(*winsim, run);
+  RunsAs(*cli::AddCommand(*winsim, "help", "print this help"), run, [&winsim] {
+    std::cout << winsim->help();
+    return 0;
+  });
+
+  const Args args(argv + 1, argv + argc);
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsCommand(*winsim, args[0])) {
+    std::cerr << "winsim: unknown command \"" << args[0] << "\"\n\n" << cli::Help(*winsim);
+    return cli::kExitMisused;
   }
-  std::string name = argv[1];
-  Args args(argv + 2, argv + argc);
-  if (name == "reg") return RunRegCommand(args);
-  for (const auto& c : kCommands) {
-    if (name != c.name) continue;
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-      std::cout << "usage: winsim " << c.summary << "\n";
-      return 0;
-    }
-    try {
-      return c.run(args);
-    } catch (const EUsage& e) {
-      std::cerr << "winsim " << name << ": " << e.what() << "\nusage: winsim " << c.summary << "\n";
-      return 2;
-    } catch (const std::exception& e) {
-      std::cerr << "winsim " << name << ": " << e.what() << "\n";
-      return 1;
-    }
+  if (auto code = cli::Parse(*winsim, args)) return *code;
+  if (!run) {
+    std::cerr << winsim->help();
+    return cli::kExitMisused;
   }
-  std::cerr << "winsim: unknown command \"" << name << "\"\n";
-  Usage(std::cerr);
-  return 2;
+  const CLI::App& command = cli::ChosenCommand(*winsim);
+  try {
+    return run();
+  } catch (const EUsage& e) {
+    return cli::ReportMisuse(command, e.what());
+  } catch (const std::exception& e) {
+    std::cerr << cli::CommandPath(command) << ": " << e.what() << "\n";
+    return 1;
+  }
 }

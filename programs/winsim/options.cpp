@@ -1,12 +1,11 @@
-// Reading the options of the winsim subcommands.
+// What the winsim subcommands share for reading their options.
 #include <cerrno>
 #include <cstdlib>
 
 #include "programs/winsim/commands.h"
 
-const std::string& OptionValue(const Args& args, std::size_t& i) {
-  if (i + 1 >= args.size()) throw EUsage(args[i] + " needs a value");
-  return args[++i];
+void RunsAs(CLI::App& command, TRunCommand& run, TRunCommand f) {
+  command.callback([&run, f] { run = f; });
 }
 
 unsigned long long ParseByteCount(const std::string& what, const std::string& text) {

@@ -1,5 +1,6 @@
 // winsim progman: the machine's Program Manager groups and their items, readably.
 #include <iostream>
+#include <memory>
 
 #include "platform/base/codepage.h"
 #include "platform/machine/machine.h"
@@ -25,11 +26,8 @@ void PrintItem(const win::ProgmanItem& item) {
   if (item.minimize) PrintField("run        ", "minimized");
 }
 
-}  // namespace
-
-int RunProgmanCommand(const Args& args) {
-  if (args.size() != 1) throw EUsage("expected one machine directory");
-  win::SetCurrentMachine(win::Machine::Open(args[0]));
+int RunProgman(const std::string& dir) {
+  win::SetCurrentMachine(win::Machine::Open(dir));
   const win::ProgmanGroups groups = win::ReadProgmanGroups();
   if (!win::CurrentMachine().ProgramManagerRuns())
     std::cout << "(Program Manager is not running on this machine)\n";
@@ -41,4 +39,13 @@ int RunProgmanCommand(const Args& args) {
       PrintItem(item);
   }
   return 0;
+}
+
+}  // namespace
+
+void AddProgmanCommand(CLI::App& winsim, TRunCommand& run) {
+  auto dir = std::make_shared<std::string>();
+  CLI::App* c = cli::AddCommand(winsim, "progman", "Program Manager groups");
+  c->add_option("DIR", *dir, "the machine directory")->type_name("")->required();
+  RunsAs(*c, run, [dir] { return RunProgman(*dir); });
 }

@@ -1,6 +1,7 @@
 // winsim reboot DIR: what the next start of Windows does, printed line by line. Exits 1
 // when a step failed (its line says why).
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
@@ -8,9 +9,10 @@
 #include "platform/winsim/restart_reboot.h"
 #include "programs/winsim/commands.h"
 
-int RunRebootCommand(const Args& args) {
-  if (args.size() != 1) throw EUsage("expected one machine directory");
-  win::SetCurrentMachine(win::Machine::Open(args[0]));
+namespace {
+
+int RunReboot(const std::string& dir) {
+  win::SetCurrentMachine(win::Machine::Open(dir));
   const auto log = win::CarryOutRestart();
   int failed = 0;
   for (const std::string& line : log) {
@@ -24,4 +26,14 @@ int RunRebootCommand(const Args& args) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+void AddRebootCommand(CLI::App& winsim, TRunCommand& run) {
+  auto dir = std::make_shared<std::string>();
+  CLI::App* c =
+      cli::AddCommand(winsim, "reboot", "carry out pending renames, WININIT.INI, a restart");
+  c->add_option("DIR", *dir, "the machine directory")->type_name("")->required();
+  RunsAs(*c, run, [dir] { return RunReboot(*dir); });
 }

@@ -236,8 +236,12 @@ int Export(const Options& o, HKEY root, const std::string& path) {
 
 }  // namespace
 
+const char* RegUsage() {
+  return kUsage;
+}
+
 int RunRegCommand(const std::vector<std::string>& args) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "/?")) {
+  if (!args.empty() && args.back() == "/?") {
     std::cout << kUsage;
     return 0;
   }

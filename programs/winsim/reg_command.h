@@ -10,3 +10,5 @@
 // command line and in the output are UTF-8; the registry holds them in code page 936.
 // Returns the exit code: 0 done, 1 failed (nothing changed), 2 misused.
 int RunRegCommand(const std::vector<std::string>& args);
+// The usage of winsim reg's operations and switches.
+const char* RegUsage();

@@ -4,6 +4,7 @@
 // when every step succeeded, 1 otherwise.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "automation/driver.h"
@@ -71,21 +72,25 @@ bool UseOffscreenWithoutDisplay() {
   return true;
 }
 
-}  // namespace
+struct TUninstallOptions {
+  std::string dir, log, program;
+};
 
-int RunUninstallCommand(const Args& args) {
-  const bool byProgram = args.size() == 3 && args[1] == "--program";
-  if (args.size() != 2 && !byProgram) throw EUsage("expected DIR PATH-OF-LOG or DIR --program KEY");
-  win::SetCurrentMachine(win::Machine::Open(args[0]));
+int RunUninstall(const TUninstallOptions& o) {
+  const bool byProgram = !o.program.empty();
+  if (byProgram == !o.log.empty()) throw EUsage("give either PATH-OF-LOG or --program KEY");
+  win::SetCurrentMachine(win::Machine::Open(o.dir));
+  // The log as it was typed (or the key of the program whose log it is).
+  const std::string& typed = byProgram ? o.program : o.log;
   std::string logPath;
   if (byProgram) {
     // The log lies beside the uninstaller that the listing starts.
-    const TListedProgram program = FindListedProgram(win::Utf8ToAnsi(args[2]));
+    const TListedProgram program = FindListedProgram(win::Utf8ToAnsi(o.program));
     logPath = UninstallLogOf(program.UninstallString);
     std::cout << "program " << win::AnsiToUtf8(program.DisplayName) << " (" << program.Root << "\\"
               << win::AnsiToUtf8(program.Key) << ")\n";
   } else {
-    logPath = LogPathOf(args[1]);
+    logPath = LogPathOf(typed);
   }
 
   const bool offscreen = UseOffscreenWithoutDisplay();
@@ -106,17 +111,17 @@ int RunUninstallCommand(const Args& args) {
     log.LoadFromFile(logPath);
   } catch (const EInOutError& e) {
     // The system's text alone ("拒绝访问。") does not say which file: name it as typed.
-    std::cerr << "winsim uninstall: cannot read the uninstall log " << args[1] << ": "
+    std::cerr << "winsim uninstall: cannot read the uninstall log " << typed << ": "
               << win::AnsiToUtf8(e.Message()) << "\n";
     automation::RecordExit(1);
     return 1;
   } catch (const Exception& e) {
-    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, args[1])
+    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, typed)
               << "\n";
     automation::RecordExit(1);
     return 1;
   }
-  std::cout << "uninstall log " << args[1] << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
+  std::cout << "uninstall log " << typed << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
   if (!log.AppDir.empty()) std::cout << " in " << win::AnsiToUtf8(log.AppDir);
   std::cout << ", " << log.Count() << " records, undone newest first:\n";
   for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it)
@@ -128,4 +133,17 @@ int RunUninstallCommand(const Args& args) {
   const int code = ok ? 0 : 1;
   automation::RecordExit(code);
   return code;
+}
+
+}  // namespace
+
+void AddUninstallCommand(CLI::App& winsim, TRunCommand& run) {
+  auto o = std::make_shared<TUninstallOptions>();
+  CLI::App* c = cli::AddCommand(winsim, "uninstall",
+                                "replay an uninstall log (DIR LOG, or DIR --program KEY)");
+  c->add_option("DIR", o->dir, "the machine directory")->type_name("")->required();
+  c->add_option("PATH-OF-LOG", o->log, "the uninstall log (a Windows path or a host path)")
+      ->type_name("");
+  c->add_option("--program", o->program, "the listing's key")->type_name("KEY");
+  RunsAs(*c, run, [o] { return RunUninstall(*o); });
 }

@@ -33,6 +33,6 @@ run_case dump-cut        1 "$work/cut.0"                                    "$wo
 run_case missing-desc    1 "none.json"                                      "$work"      "$m" "$work/none.json" "$work/out"
 run_case slice-huge      2 "--slice-size 99999999999999999999 is too large" "$work"     "$m" --slice-size 99999999999999999999 "$work/ok.json" "$work/out"
 run_case slice-word      2 "--slice-size needs a whole number"              "$work"      "$m" --slice-size lots "$work/ok.json" "$work/out"
-run_case unknown-option  2 "unknown option --bogus|usage: mksetup"          "$work"      "$m" --bogus "$work/ok.json" "$work/out"
+run_case unknown-option  2 "not expected: --bogus|Usage: mksetup"           "$work"      "$m" --bogus "$work/ok.json" "$work/out"
 run_case many-slices     0 "warning: |slice files"                          -            "$m" --stored --slice-size 17 "$work/ok.json" "$work/many"
 echo "ok"

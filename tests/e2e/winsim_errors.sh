@@ -36,9 +36,9 @@ run_case drive-missing     1 "no folder /nonexistent"                  "$work"  
 run_case drive-malformed   2 "--drive|expected X:TYPE:HOSTDIR"         "$work"     "$w" new "$work/n" --drive D
 run_case profile-unknown   2 "win31|win95, win98, nt351, nt4, win2000" "$work"     "$w" new "$work/n" --profile win31
 run_case new-over          1 "already holds a machine"                 "$work/m"      "$w" new "$work/m"
-run_case unknown-option    2 "unknown option --bogus|usage: winsim new" "$work"    "$w" new "$work/n" --bogus
+run_case unknown-option    2 "not expected: --bogus|Usage: winsim new" "$work"    "$w" new "$work/n" --bogus
 run_case unknown-command   2 'unknown command "frob"'                  -              "$w" frob
-run_case info-two-dirs     2 "one machine directory|usage: winsim info" -             "$w" info "$work/m" "$work/m"
+run_case info-two-dirs     2 "not expected|Usage: winsim info"     -             "$w" info "$work/m" "$work/m"
 run_case no-machine        1 "no machine at $work/none|winsim new"     -              "$w" info "$work/none"
 run_case snapshot-badreg   1 "$work/badreg/registry.db|not a readable database" "$work/badreg" "$w" snapshot "$work/badreg"
 run_case reg-badreg        1 "$work/badreg/registry.db|not a readable database" "$work/badreg" "$w" reg query "$work/badreg" 'HKLM\Software'
@@ -51,7 +51,7 @@ run_case add-exists        2 "Value V exists|give /f"                  "$work/m"
 run_case delete-value      2 "give /f"                                 "$work/m"      "$w" reg delete "$work/m" 'HKLM\Software\T' /v V
 run_case delete-key        2 "give /f"                                 "$work/m"      "$w" reg delete "$work/m" 'HKLM\Software\T'
 run_case hold-missing      1 'cannot open C:\nothere.txt|系统找不到指定的文件' "$work/m" "$w" hold "$work/m" 'C:\nothere.txt'
-run_case hold-share        2 "unknown share letter x|usage: winsim hold" "$work/m"   "$w" hold "$work/m" 'C:\x' --share x
+run_case hold-share        2 "unknown share letter x|Usage: winsim hold" "$work/m"   "$w" hold "$work/m" 'C:\x' --share x
 run_case uninstall-folder  1 "cannot read the uninstall log $work/folder" "$work/m"   "$w" uninstall "$work/m" "$work/folder"
 run_case uninstall-garbage 1 "$work/garbage.dat"                       "$work/m"      "$w" uninstall "$work/m" "$work/garbage.dat"
 case "$CASE_OUTPUT" in *'D:\garbage.dat'*) fail "uninstall-garbage: the mapped drive is shown: $CASE_OUTPUT" ;; esac

@@ -1,23 +1,20 @@
-// The texts of setup --help and setup --version.
-#include "programs/setup/usage.h"
+#include "programs/setup/switches.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 
-#ifndef ANZHUANG_VERSION
-#define ANZHUANG_VERSION "unknown"
-#endif
+#include "programs/cli/commandline.h"
 
 namespace {
 
-const char kVersion[] = "setup (anzhuang) " ANZHUANG_VERSION "\n";
-
-const char kHelp[] =
+const char kDescription[] =
     "usage: setup [/SL FILE OFFSET1 OFFSET2] [/DIR=PATH] [/GROUP=NAME]\n"
-    "       setup --help | --version\n"
     "\n"
     "Installs the package whose SETUP.0 lies beside the program (usually started as\n"
-    "SETUP.EXE in the folder mksetup --dist made) into an emulated Windows machine.\n"
-    "\n"
+    "SETUP.EXE in the folder mksetup --dist made) into an emulated Windows machine.";
+
+const char kNotes[] =
     "Windows switches:\n"
     "  /SL FILE OFFSET1 OFFSET2  single-file mode: the setup data lies in FILE at OFFSET1,\n"
     "                            the file data at OFFSET2 (the first four arguments)\n"
@@ -37,22 +34,30 @@ const char kHelp[] =
     "  QT_QPA_PLATFORM=offscreen SETUP_SCRIPT=script.txt WINSIM_MACHINE=DIR dist/SETUP.EXE\n"
     "\n"
     "Exit codes: 0 installed and finished, 1 setup ended without a completed installation,\n"
-    "2 misused before start-up (no display, no machine, an unreadable script).\n"
-    "Machines: winsim --help. Packages: mksetup --help. Docs: docs/setup.md, docs/tutorial.md.\n";
+    "2 misused before start-up (no display, no machine, an unreadable script, a bad switch).\n"
+    "Machines: winsim --help. Packages: mksetup --help.\n"
+    "Docs: docs/setup.md, docs/tutorial.md, docs/automation.md.";
 
 }  // namespace
 
-bool UsageRequested(int argc, char** argv, std::string& text) {
+std::optional<int> ReadSetupSwitches(int argc, char** argv, TSetupSwitches& switches,
+                                     std::vector<std::string>& windowsArgs) {
+  auto app = cli::MakeApp("setup", kDescription);
+  app->footer(kNotes);
+
+  std::vector<std::string> own;
+  windowsArgs.assign(argv, argv + (argc > 0 ? 1 : 0));
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h") || !std::strcmp(arg, "/?")) {
-      text = kHelp;
-      return true;
-    }
-    if (!std::strcmp(arg, "--version")) {
-      text = kVersion;
-      return true;
+    if (!std::strcmp(arg, "/?")) {
+      own.push_back("--help");
+    } else if (arg[0] == '-') {
+      own.push_back(arg);
+      (void)switches;
+    } else {
+      windowsArgs.push_back(arg);
     }
   }
-  return false;
+  if (auto code = cli::Parse(*app, own)) return code;
+  return std::nullopt;
 }

@@ -1,0 +1,213 @@
+// Compresses files into data streams on worker threads, handed on in list order.
+#include "programs/mksetup/filecompress.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "common/exception.h"
+
+namespace mksetup {
+
+namespace {
+
+constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;  // sizes and offsets are signed 32-bit
+constexpr std::size_t kPiece = 256 * 1024;
+// Memory that all streams waiting for their turn may hold together.
+constexpr std::size_t kMemoryBudget = 48u << 20;
+constexpr unsigned kAheadPerThread = 4;
+
+// A deflate stream, ended on every path.
+class TDeflater {
+ public:
+  explicit TDeflater(int level) {
+    // compress2's settings, so that a stream is the same bytes as compressing it whole.
+    if (deflateInit(&z_, level) != Z_OK) throw Exception("zlib cannot start compressing");
+  }
+  ~TDeflater() { deflateEnd(&z_); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+  z_stream* operator->() { return &z_; }
+  z_stream* get() { return &z_; }
+
+ private:
+  z_stream z_{};
+};
+
+std::string DefaultSpillDir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
+}  // namespace
+
+TCompressedFile CompressFile(const TFileSource& source, TBlockMode mode, std::size_t memoryLimit,
+                             const std::string& spillDir) {
+  TCompressedFile file{TSpool(memoryLimit, spillDir)};
+  file.Stream.Append(FileDataStreamID, FileDataStreamIDSize);
+  TSourceReader reader(source);
+  TDeflater deflater(mode == TBlockMode::Stored ? 0 : 9);
+  std::unique_ptr<char[]> in(new char[kPiece]);
+  std::unique_ptr<char[]> out(new char[kPiece]);
+  std::uint64_t inTotal = 0;
+  uLong adler = adler32(0L, Z_NULL, 0);
+  int flush = Z_NO_FLUSH;
+  int result = Z_OK;
+  while (result != Z_STREAM_END) {
+    if (deflater->avail_in == 0 && flush == Z_NO_FLUSH) {
+      std::size_t n = reader.Read(in.get(), kPiece);
+      inTotal += n;
+      if (inTotal > kMaxFileSize) throw Exception("a file to pack exceeds 2 GB");
+      adler = adler32(adler, reinterpret_cast<const Bytef*>(in.get()), static_cast<uInt>(n));
+      deflater->next_in = reinterpret_cast<Bytef*>(in.get());
+      deflater->avail_in = static_cast<uInt>(n);
+      if (n == 0) flush = Z_FINISH;
+    }
+    deflater->next_out = reinterpret_cast<Bytef*>(out.get());
+    deflater->avail_out = static_cast<uInt>(kPiece);
+    result = deflate(deflater.get(), flush);
+    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+      throw Exception("zlib cannot compress the data (code " + std::to_string(result) + ")");
+    file.Stream.Append(out.get(), kPiece - deflater->avail_out);
+  }
+  const std::uint64_t compressed = file.Stream.Size() - FileDataStreamIDSize;
+  if (compressed > kMaxFileSize) throw Exception("a file to pack exceeds 2 GB compressed");
+  file.CompressedSize = static_cast<std::uint32_t>(compressed);
+  file.UncompressedSize = static_cast<std::uint32_t>(inTotal);
+  file.Adler = static_cast<std::uint32_t>(adler);
+  return file;
+}
+
+unsigned DefaultCompressThreads() {
+  if (const char* text = std::getenv("MKSETUP_THREADS")) {
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (*text && *end == '\0' && n >= 1) return static_cast<unsigned>(std::min(n, 256L));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+namespace {
+
+// The shared state of one CompressInOrder call: which file is next for a worker, what is
+// done and not yet taken, and whether to stop.
+class TOrderedWork {
+ public:
+  TOrderedWork(const std::vector<TFileSource>& files, TBlockMode mode, unsigned threads,
+               std::string spillDir)
+      : files_(files),
+        mode_(mode),
+        ahead_(std::max<std::size_t>(2, kAheadPerThread * threads)),
+        memoryLimit_(std::clamp<std::size_t>(kMemoryBudget / ahead_, 256 * 1024, 8u << 20)),
+        spillDir_(std::move(spillDir)),
+        results_(files.size()) {}
+
+  ~TOrderedWork() { Stop(); }
+
+  void Start(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i)
+      workers_.emplace_back([this] { Work(); });
+  }
+
+  // The next file's stream, in list order; raises that file's error.
+  TCompressedFile Take(std::size_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return results_[index].has_value(); });
+    TResult result = std::move(*results_[index]);
+    results_[index].reset();
+    taken_ = index + 1;
+    lock.unlock();
+    room_.notify_all();
+    if (result.Error) std::rethrow_exception(result.Error);
+    return std::move(*result.File);
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& worker : workers_)
+      worker.join();
+    workers_.clear();
+  }
+
+  std::size_t MemoryLimit() const { return memoryLimit_; }
+
+ private:
+  struct TResult {
+    std::optional<TCompressedFile> File;
+    std::exception_ptr Error;
+  };
+
+  void Work() {
+    for (;;) {
+      std::size_t index;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock,
+                   [&] { return stop_ || next_ >= files_.size() || next_ < taken_ + ahead_; });
+        if (stop_ || next_ >= files_.size()) return;
+        index = next_++;
+      }
+      TResult result;
+      try {
+        result.File.emplace(CompressFile(files_[index], mode_, memoryLimit_, spillDir_));
+      } catch (...) {
+        result.Error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_[index].emplace(std::move(result));
+      }
+      done_.notify_all();
+    }
+  }
+
+  const std::vector<TFileSource>& files_;
+  const TBlockMode mode_;
+  const std::size_t ahead_;
+  const std::size_t memoryLimit_;
+  const std::string spillDir_;
+  std::mutex mutex_;
+  std::condition_variable room_;  // a worker may start the next file
+  std::condition_variable done_;  // a file is done
+  std::vector<std::optional<TResult>> results_;
+  std::size_t next_ = 0;
+  std::size_t taken_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+void CompressInOrder(const std::vector<TFileSource>& files, TBlockMode mode,
+                     const TCompressOptions& options,
+                     const std::function<void(std::size_t, TCompressedFile&)>& take) {
+  const unsigned threads = options.Threads ? options.Threads : DefaultCompressThreads();
+  const std::string spillDir = options.SpillDir.empty() ? DefaultSpillDir() : options.SpillDir;
+  if (threads <= 1 || files.size() <= 1) {
+    // One thread: the same streams, one after the other, and only one of them at a time.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      TCompressedFile file = CompressFile(files[i], mode, kMemoryBudget / 2, spillDir);
+      take(i, file);
+    }
+    return;
+  }
+  TOrderedWork work(files, mode, threads, spillDir);
+  work.Start(static_cast<unsigned>(std::min<std::size_t>(threads, files.size())));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    TCompressedFile file = work.Take(i);
+    take(i, file);
+  }
+}
+
+}  // namespace mksetup

@@ -19,7 +19,11 @@ namespace mksetup {
 namespace {
 
 constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;  // sizes and offsets are signed 32-bit
-constexpr std::size_t kPiece = 256 * 1024;
+// Input in whole stored blocks of deflate (65535 bytes), and room for them with their block
+// headers: level 0 then cuts its blocks where compressing the file at once does, so a
+// stored stream is the same bytes however it is fed.
+constexpr std::size_t kInPiece = 4 * 65535;
+constexpr std::size_t kOutPiece = 512 * 1024;
 // Memory that all streams waiting for their turn may hold together.
 constexpr std::size_t kMemoryBudget = 48u << 20;
 constexpr unsigned kAheadPerThread = 4;
@@ -54,28 +58,40 @@ TCompressedFile CompressFile(const TFileSource& source, TBlockMode mode, std::si
   file.Stream.Append(FileDataStreamID, FileDataStreamIDSize);
   TSourceReader reader(source);
   TDeflater deflater(mode == TBlockMode::Stored ? 0 : 9);
-  std::unique_ptr<char[]> in(new char[kPiece]);
-  std::unique_ptr<char[]> out(new char[kPiece]);
+  std::unique_ptr<char[]> in(new char[kInPiece]);
+  std::unique_ptr<char[]> next(new char[kInPiece]);
+  std::unique_ptr<char[]> out(new char[kOutPiece]);
+  auto fill = [&reader](char* buffer) {
+    std::size_t n = 0;
+    while (std::size_t got = n < kInPiece ? reader.Read(buffer + n, kInPiece - n) : 0)
+      n += got;
+    return n;
+  };
   std::uint64_t inTotal = 0;
   uLong adler = adler32(0L, Z_NULL, 0);
-  int flush = Z_NO_FLUSH;
+  std::size_t nextSize = fill(next.get());
   int result = Z_OK;
   while (result != Z_STREAM_END) {
-    if (deflater->avail_in == 0 && flush == Z_NO_FLUSH) {
-      std::size_t n = reader.Read(in.get(), kPiece);
+    int flush = Z_FINISH;
+    if (deflater->avail_in == 0 && nextSize > 0) {
+      // The piece after this one is read first, so that the last piece goes in with
+      // Z_FINISH, as when the file is compressed at once.
+      std::swap(in, next);
+      const std::size_t n = nextSize;
+      nextSize = fill(next.get());
       inTotal += n;
       if (inTotal > kMaxFileSize) throw Exception("a file to pack exceeds 2 GB");
       adler = adler32(adler, reinterpret_cast<const Bytef*>(in.get()), static_cast<uInt>(n));
       deflater->next_in = reinterpret_cast<Bytef*>(in.get());
       deflater->avail_in = static_cast<uInt>(n);
-      if (n == 0) flush = Z_FINISH;
     }
+    if (nextSize > 0) flush = Z_NO_FLUSH;
     deflater->next_out = reinterpret_cast<Bytef*>(out.get());
-    deflater->avail_out = static_cast<uInt>(kPiece);
+    deflater->avail_out = static_cast<uInt>(kOutPiece);
     result = deflate(deflater.get(), flush);
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
       throw Exception("zlib cannot compress the data (code " + std::to_string(result) + ")");
-    file.Stream.Append(out.get(), kPiece - deflater->avail_out);
+    file.Stream.Append(out.get(), kOutPiece - deflater->avail_out);
   }
   const std::uint64_t compressed = file.Stream.Size() - FileDataStreamIDSize;
   if (compressed > kMaxFileSize) throw Exception("a file to pack exceeds 2 GB compressed");

@@ -1,6 +1,7 @@
 // Compresses files into data streams on worker threads, handed on in list order.
 #include "programs/mksetup/filecompress.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -24,9 +25,12 @@ constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;  // sizes and offsets are sig
 // stored stream is the same bytes however it is fed.
 constexpr std::size_t kInPiece = 4 * 65535;
 constexpr std::size_t kOutPiece = 512 * 1024;
-// Memory that all streams waiting for their turn may hold together.
+// Memory that all streams being made or waiting for their turn may hold together: half for
+// the finished ones, half for those in the making.
 constexpr std::size_t kMemoryBudget = 48u << 20;
-constexpr unsigned kAheadPerThread = 4;
+// How far the workers may run ahead of the file being written, in files per thread; far
+// enough that a large file at the head keeps no thread waiting.
+constexpr unsigned kAheadPerThread = 64;
 
 // A deflate stream, ended on every path.
 class TDeflater {
@@ -107,6 +111,9 @@ unsigned DefaultCompressThreads() {
     long n = std::strtol(text, &end, 10);
     if (*text && *end == '\0' && n >= 1) return static_cast<unsigned>(std::min(n, 256L));
   }
+  // The cores this process may run on (taskset), not all the machine has.
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -120,10 +127,10 @@ class TOrderedWork {
                std::string spillDir)
       : files_(files),
         mode_(mode),
-        ahead_(std::max<std::size_t>(2, kAheadPerThread * threads)),
-        memoryLimit_(std::clamp<std::size_t>(kMemoryBudget / ahead_, 256 * 1024, 8u << 20)),
+        ahead_(kAheadPerThread * threads),
+        memoryLimit_(std::clamp<std::size_t>(kMemoryBudget / 2 / threads, 256 * 1024, 8u << 20)),
         spillDir_(std::move(spillDir)),
-        results_(files.size()) {}
+        results_(ahead_) {}
 
   ~TOrderedWork() { Stop(); }
 
@@ -135,10 +142,12 @@ class TOrderedWork {
   // The next file's stream, in list order; raises that file's error.
   TCompressedFile Take(std::size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return results_[index].has_value(); });
-    TResult result = std::move(*results_[index]);
-    results_[index].reset();
+    std::optional<TResult>& slot = results_[index % ahead_];
+    done_.wait(lock, [&] { return slot.has_value(); });
+    TResult result = std::move(*slot);
+    slot.reset();
     taken_ = index + 1;
+    if (result.File) held_ -= result.File->Stream.MemorySize();
     lock.unlock();
     room_.notify_all();
     if (result.Error) std::rethrow_exception(result.Error);
@@ -155,8 +164,6 @@ class TOrderedWork {
       worker.join();
     workers_.clear();
   }
-
-  std::size_t MemoryLimit() const { return memoryLimit_; }
 
  private:
   struct TResult {
@@ -182,7 +189,8 @@ class TOrderedWork {
       }
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        results_[index].emplace(std::move(result));
+        if (result.File) held_ += result.File->Stream.MemorySize();
+        results_[index % ahead_].emplace(std::move(result));
       }
       done_.notify_all();
     }
@@ -196,9 +204,11 @@ class TOrderedWork {
   std::mutex mutex_;
   std::condition_variable room_;  // a worker may start the next file
   std::condition_variable done_;  // a file is done
+  // Finished files by index modulo ahead_: the files in the making are never further apart.
   std::vector<std::optional<TResult>> results_;
   std::size_t next_ = 0;
   std::size_t taken_ = 0;
+  std::size_t held_ = 0;  // memory of the finished streams not yet taken
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };

@@ -32,7 +32,8 @@ struct TCompressOptions {
   std::string SpillDir;  // where streams beyond the memory budget wait; "": TMPDIR or /tmp
 };
 
-// The environment's MKSETUP_THREADS when it is a number of 1 or more, else all cores.
+// The environment's MKSETUP_THREADS when it is a number of 1 or more, else the cores this
+// process may use.
 unsigned DefaultCompressThreads();
 
 // Compresses every file and calls take(index, stream) for index 0, 1, ... in order on the

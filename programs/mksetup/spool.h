@@ -21,6 +21,8 @@ class TSpool {
   // Raises Exception when the temporary file cannot be written.
   void Append(const char* bytes, std::size_t count);
   std::uint64_t Size() const { return memory_.size() + spilled_; }
+  // The bytes of it held in memory.
+  std::size_t MemorySize() const { return memory_.size(); }
 
   // Hands all the bytes to take, in order, in pieces.
   void ForEachPiece(const std::function<void(const char*, std::size_t)>& take) const;

@@ -35,43 +35,67 @@ std::uint32_t GetUint(const std::string& in, std::size_t at, int bytes) {
   return value;
 }
 
-// A file handle of the machine, closed on every path.
+// A file of the machine written through one buffer, closed on every path: the records go out
+// in few large writes instead of one call per record, which costs a machine call each.
 class TLogFile {
  public:
   explicit TLogFile(const std::string& path) {
     handle_ = win::CreateFileA(path, win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS,
                                win::FILE_ATTRIBUTE_NORMAL, 0);
     if (handle_ == win::INVALID_HANDLE_VALUE) RaiseLastMachineError();
+    buffer_.reserve(kBufferSize);
   }
   ~TLogFile() { win::CloseHandle(handle_); }
   TLogFile(const TLogFile&) = delete;
   TLogFile& operator=(const TLogFile&) = delete;
 
+  // Writes the bytes at once, after what is buffered.
   void Write(const std::string& bytes) {
-    win::DWORD written = 0;
-    if (!win::WriteFile(handle_, bytes.data(), static_cast<win::DWORD>(bytes.size()), &written,
-                        nullptr))
-      RaiseLastMachineError();
+    Flush();
+    WriteNow(bytes.data(), bytes.size());
+  }
+  // Adds the bytes to the buffer; a full buffer is written.
+  void Append(const char* bytes, std::size_t count) {
+    if (buffer_.size() + count > kBufferSize) Flush();
+    if (count >= kBufferSize)
+      WriteNow(bytes, count);
+    else
+      buffer_.append(bytes, count);
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    WriteNow(buffer_.data(), buffer_.size());
+    buffer_.clear();
   }
   void SeekToStart() {
+    Flush();
     if (win::SetFilePointer(handle_, 0, nullptr, win::FILE_BEGIN) == win::INVALID_SET_FILE_POINTER)
       RaiseLastMachineError();
   }
 
  private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  void WriteNow(const char* bytes, std::size_t count) {
+    win::DWORD written = 0;
+    if (!win::WriteFile(handle_, bytes, static_cast<win::DWORD>(count), &written, nullptr))
+      RaiseLastMachineError();
+  }
+
   win::HANDLE handle_;
+  std::string buffer_;
 };
 
 // The 15 fixed bytes of a record followed by its data as far as the data length says. The
 // two link fields carry no information in the file; they are written as zeros so that the
 // same log always gives the same bytes.
-std::string RecordBytes(const TUndoRecord& record) {
-  std::string out(kFixedRecordSize, '\0');
-  PutUint(out, 8, record.Param, 4);
-  out[12] = static_cast<char>(record.Kind);
-  PutUint(out, 13, record.DataLength, 2);
-  out.append(record.Data, 0, record.DataLength);
-  return out;
+void AppendRecord(TLogFile& file, const TUndoRecord& record) {
+  std::string fixed(kFixedRecordSize, '\0');
+  PutUint(fixed, 8, record.Param, 4);
+  fixed[12] = static_cast<char>(record.Kind);
+  PutUint(fixed, 13, record.DataLength, 2);
+  file.Append(fixed.data(), fixed.size());
+  file.Append(record.Data.data(), record.DataLength);
 }
 
 [[noreturn]] void RaiseDamaged(const std::string& path, const std::string& reason) {
@@ -85,9 +109,10 @@ void TUndoChanges::SaveToFile(const std::string& path) const {
   file.Write(std::string(kHeaderSize, '\0'));
   std::uint32_t count = 0;
   for (const TUndoRecord& record : records_) {
-    file.Write(RecordBytes(record));
+    AppendRecord(file, record);
     ++count;
   }
+  file.Flush();
   std::string header(kHeaderSize, '\0');
   std::memcpy(&header[0], kLogId, sizeof kLogId);
   PutUint(header, kCountOffset, count, 4);

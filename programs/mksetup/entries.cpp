@@ -35,21 +35,22 @@ TDirItem ReadDir(const TNode& n, const TEntryContext&) {
 }
 
 // The file's contents; time becomes their time stamp (the host file's, else the default).
-std::string FileContents(const TNode& n, const TEntryContext& context, win::FILETIME& time) {
+// A host file is only checked here and read when the package is built.
+TFileSource FileContents(const TNode& n, const TEntryContext& context, win::FILETIME& time) {
   int sources = n.Has("source") + n.Has("text") + n.Has("bytes");
   if (sources != 1) n.Fail("a file needs exactly one of \"source\", \"text\" and \"bytes\"");
   time = context.DefaultTime;
-  if (n.Has("text")) return ReadTextSource(n["text"], context);
-  if (n.Has("bytes")) return ReadBytes(n["bytes"]);
+  if (n.Has("text")) return TFileSource::InMemory(ReadTextSource(n["text"], context));
+  if (n.Has("bytes")) return TFileSource::InMemory(ReadBytes(n["bytes"]));
   TNode source = n["source"];
   if (!source.Value().is_string() || source.Value().get<std::string>().empty())
     source.Fail("expected a path");
   std::string path = source.Value().get<std::string>();
   if (path[0] != '/') path = context.BaseDir + "/" + path;
   try {
-    std::string contents = ReadHostFile(path);
+    CheckHostFile(path);
     time = HostFileTime(path);
-    return contents;
+    return TFileSource::HostFile(path);
   } catch (const EDescriptionError&) {
     throw;
   } catch (const Exception& e) {
@@ -61,7 +62,7 @@ void ReadFile(const TNode& n, const TEntryContext& context, TPackage& package) {
   TFileItem r = ReadRecord<TFileItem>(n, {}, {"version", "source", "text", "bytes"});
   if (n.Has("DestName") || (r.Flags & fxUninstallProgram) == 0) RequireText(n, "DestName");
   win::FILETIME sourceTime;
-  std::string contents = FileContents(n, context, sourceTime);
+  TFileSource contents = FileContents(n, context, sourceTime);
   if (!n.Has("FileTime")) r.FileTime = sourceTime;
   if (n.Has("version")) {
     if (n.Has("VersionMS") || n.Has("VersionLS"))
@@ -69,7 +70,8 @@ void ReadFile(const TNode& n, const TEntryContext& context, TPackage& package) {
     std::tie(r.VersionMS, r.VersionLS) = ReadFileVersion(n["version"]);
     r.Flags2 |= fxVersionKnown;
   }
-  package.AddFile(r, contents);
+  package.Data.Files.push_back(r);
+  package.FileContents.push_back(std::move(contents));
 }
 
 TIconItem ReadIcon(const TNode& n, const TEntryContext&) {

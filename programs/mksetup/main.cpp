@@ -15,6 +15,7 @@
 #include "programs/mksetup/dump.h"
 #include "programs/mksetup/jsonvalues.h"
 #include "programs/mksetup/output.h"
+#include "programs/mksetup/packagewriter.h"
 #include "programs/mksetup/slices.h"
 #include "programs/mksetup/textfile.h"
 
@@ -65,7 +66,7 @@ TRunningWindows WindowsNamed(const std::string& name) {
   Usage("unknown Windows version \"" + name + "\"");
 }
 
-std::string SizeText(size_t bytes) {
+std::string SizeText(std::uint64_t bytes) {
   if (bytes < 10240) return std::to_string(bytes) + " bytes";
   return std::to_string((bytes + 512) / 1024) + " KB";
 }
@@ -123,39 +124,23 @@ int Build(const TCommandLine& c) {
   if (noAutoDirs) o.AutoDirs = false;
   if (o.AutoDirs) AddAutomaticDirEntries(desc.Package.Data);
 
-  std::vector<TOutputItem> items;
-  std::string folder = outDir;
-  TSingleFile singleFile;
-  if (o.SingleFile) {
-    singleFile = BuildSingleFile(desc.Package, o.Prefix, o.Build.Mode);
-    items.push_back({o.SingleFileName, singleFile.Bytes, ""});
-  } else {
-    TBuiltPackage built = BuildPackage(desc.Package, o.Build);
-    if (built.Slices.size() > kManySlices)
-      std::cerr << "mksetup: warning: " << built.Slices.size() << " slice files of at most "
-                << o.Build.SliceSize << " bytes each; is the slice size meant in bytes? (0 "
-                << "gives one slice)\n";
-    items = PlanOutput(built, o.Layout);
-    std::string start = StartFolder(o.Layout);
-    if (!start.empty()) folder += "/" + start;
-  }
-  if (o.Dist) {
-    std::string start = o.SingleFile ? "" : StartFolder(o.Layout);
-    items.push_back({(start.empty() ? "" : start + "/") + "SETUP.EXE", "", FindSetupProgram()});
-  }
-  WriteOutput(outDir, items);
+  TWrittenPackage written = WriteDescribedPackage(outDir, desc.Package, o);
+  if (written.SliceCount > kManySlices)
+    std::cerr << "mksetup: warning: " << written.SliceCount << " slice files of at most "
+              << o.Build.SliceSize << " bytes each; is the slice size meant in bytes? (0 "
+              << "gives one slice)\n";
 
   std::cout << "mksetup: wrote";
-  for (const TOutputItem& item : items)
-    std::cout << "\n  " << outDir << "/" << item.RelPath
-              << (item.LinkTarget.empty() ? " (" + SizeText(item.Bytes.size()) + ")"
-                                          : " -> " + item.LinkTarget);
+  for (const TWrittenFile& file : written.Files)
+    std::cout << "\n  " << outDir << "/" << file.RelPath
+              << (file.LinkTarget.empty() ? " (" + SizeText(file.Size) + ")"
+                                          : " -> " + file.LinkTarget);
   std::cout << "\n";
   if (o.SingleFile) {
-    std::cout << "setup data offset " << singleFile.SetupDataOffset << ", file data offset "
-              << singleFile.FileDataOffset << "\n"
-              << "start it with: setup /SL " << o.SingleFileName << " "
-              << singleFile.SetupDataOffset << " " << singleFile.FileDataOffset << "\n";
+    std::cout << "setup data offset " << written.SetupDataOffset << ", file data offset "
+              << written.FileDataOffset << "\n"
+              << "start it with: setup /SL " << o.SingleFileName << " " << written.SetupDataOffset
+              << " " << written.FileDataOffset << "\n";
   }
   return 0;
 }

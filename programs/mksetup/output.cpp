@@ -2,6 +2,7 @@
 #include "programs/mksetup/output.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #include "common/exception.h"
@@ -71,74 +71,9 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-void WriteTemporary(const std::string& path, const TOutputItem& item) {
-  if (!item.LinkTarget.empty()) {
-    if (symlink(item.LinkTarget.c_str(), path.c_str()) != 0)
-      throw Exception(SystemError("create the link", path));
-    return;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception(SystemError("create", path));
-  out.write(item.Bytes.data(), static_cast<std::streamsize>(item.Bytes.size()));
-  out.close();
-  if (!out) throw Exception(SystemError("write", path));
-}
-
-}  // namespace
-
-std::string StartFolder(TLayout layout) {
-  return layout == TLayout::DiskFolders ? "DISK1" : "";
-}
-
-std::vector<TOutputItem> PlanOutput(const TBuiltPackage& built, TLayout layout) {
-  auto place = [layout](int n) {
-    std::string name = "SETUP." + std::to_string(n);
-    if (layout == TLayout::Flat) return name;
-    return "DISK" + std::to_string(n == 0 ? 1 : n) + "/" + name;
-  };
-  std::vector<TOutputItem> items;
-  items.push_back({place(0), built.SetupData, ""});
-  for (size_t i = 0; i < built.Slices.size(); ++i)
-    items.push_back({place(static_cast<int>(i + 1)), built.Slices[i], ""});
-  return items;
-}
-
-void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& items) {
-  std::vector<std::string> temporaries;
-  std::vector<std::string> finals;
-  const std::string suffix = ".mksetup-" + std::to_string(getpid()) + ".tmp";
-  try {
-    MakeDirs(outDir);
-    for (const TOutputItem& item : items) {
-      std::string final = outDir + "/" + item.RelPath;
-      MakeDirs(DirOf(final));
-      std::string temporary = final + suffix;
-      std::remove(temporary.c_str());
-      temporaries.push_back(temporary);
-      WriteTemporary(temporary, item);
-      finals.push_back(final);
-    }
-    for (size_t i = 0; i < finals.size(); ++i) {
-      // A folder in the way is not replaced.
-      struct stat st;
-      if (lstat(finals[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw Exception("\"" + finals[i] + "\" is a folder");
-    }
-  } catch (...) {
-    for (const std::string& t : temporaries)
-      std::remove(t.c_str());
-    throw;
-  }
-  for (size_t i = 0; i < finals.size(); ++i) {
-    if (std::rename(temporaries[i].c_str(), finals[i].c_str()) != 0) {
-      std::string reason = SystemError("replace", finals[i]);
-      for (size_t j = i; j < temporaries.size(); ++j)
-        std::remove(temporaries[j].c_str());
-      throw Exception(reason);
-    }
-  }
-  // Slice files of an earlier, bigger build would only confuse a reader of the folder; so would
-  // the DISKn folders it had beyond the new last disk.
+// SETUP.n files of an earlier build that the new one does not have would only confuse a
+// reader of the folder; so would the DISKn folders it had beyond the new last disk.
+void RemoveStaleFiles(const std::string& outDir, const std::vector<std::string>& finals) {
   std::set<std::string> written(finals.begin(), finals.end());
   std::set<std::string> folders;
   bool diskLayout = false;
@@ -163,6 +98,137 @@ void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& item
     }
   for (const std::string& disk : staleDisks)
     rmdir(disk.c_str());  // only when now empty
+}
+
+constexpr std::size_t kOutputBuffer = 256 * 1024;
+
+}  // namespace
+
+std::string StartFolder(TLayout layout) {
+  return layout == TLayout::DiskFolders ? "DISK1" : "";
+}
+
+std::string SetupFilePath(TLayout layout, int n) {
+  std::string name = "SETUP." + std::to_string(n);
+  if (layout == TLayout::Flat) return name;
+  return "DISK" + std::to_string(n == 0 ? 1 : n) + "/" + name;
+}
+
+std::vector<TOutputItem> PlanOutput(const TBuiltPackage& built, TLayout layout) {
+  std::vector<TOutputItem> items;
+  items.push_back({SetupFilePath(layout, 0), built.SetupData, ""});
+  for (size_t i = 0; i < built.Slices.size(); ++i)
+    items.push_back({SetupFilePath(layout, static_cast<int>(i + 1)), built.Slices[i], ""});
+  return items;
+}
+
+TOutputFile::~TOutputFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void TOutputFile::WriteAll(const char* bytes, std::size_t count, std::int64_t offset) {
+  while (count > 0) {
+    ssize_t n = offset < 0 ? write(fd_, bytes, count) : pwrite(fd_, bytes, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Exception(SystemError("write", path_));
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+    if (offset >= 0) offset += n;
+  }
+}
+
+void TOutputFile::Flush() {
+  WriteAll(buffer_.data(), buffer_.size(), -1);
+  buffer_.clear();
+}
+
+void TOutputFile::Write(const char* bytes, std::size_t count) {
+  size_ += count;
+  if (buffer_.size() + count > kOutputBuffer) Flush();
+  if (count >= kOutputBuffer)
+    WriteAll(bytes, count, -1);
+  else
+    buffer_.append(bytes, count);
+}
+
+void TOutputFile::WriteAt(std::uint64_t offset, const char* bytes, std::size_t count) {
+  Flush();
+  WriteAll(bytes, count, static_cast<std::int64_t>(offset));
+}
+
+void TOutputFile::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) throw Exception(SystemError("write", path_));
+}
+
+TOutputFolder::TOutputFolder(std::string outDir)
+    : outDir_(std::move(outDir)), suffix_(".mksetup-" + std::to_string(getpid()) + ".tmp") {
+  MakeDirs(outDir_);
+}
+
+TOutputFolder::~TOutputFolder() {
+  if (committed_) return;
+  files_.clear();
+  for (const std::string& t : temporaries_)
+    std::remove(t.c_str());
+}
+
+std::string TOutputFolder::Temporary(const std::string& relPath) {
+  std::string final = outDir_ + "/" + relPath;
+  MakeDirs(DirOf(final));
+  std::string temporary = final + suffix_;
+  std::remove(temporary.c_str());
+  temporaries_.push_back(temporary);
+  finals_.push_back(final);
+  return temporary;
+}
+
+TOutputFile& TOutputFolder::Create(const std::string& relPath) {
+  std::string path = Temporary(relPath);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Exception(SystemError("create", path));
+  files_.push_back(std::make_unique<TOutputFile>(path, fd));
+  return *files_.back();
+}
+
+void TOutputFolder::Link(const std::string& relPath, const std::string& target) {
+  std::string path = Temporary(relPath);
+  if (symlink(target.c_str(), path.c_str()) != 0)
+    throw Exception(SystemError("create the link", path));
+}
+
+void TOutputFolder::Commit() {
+  for (const std::unique_ptr<TOutputFile>& file : files_)
+    file->Close();
+  for (const std::string& final : finals_) {
+    // A folder in the way is not replaced.
+    struct stat st;
+    if (lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      throw Exception("\"" + final + "\" is a folder");
+  }
+  for (size_t i = 0; i < finals_.size(); ++i) {
+    if (std::rename(temporaries_[i].c_str(), finals_[i].c_str()) != 0) {
+      std::string reason = SystemError("replace", finals_[i]);
+      temporaries_.erase(temporaries_.begin(), temporaries_.begin() + i);
+      throw Exception(reason);
+    }
+  }
+  committed_ = true;
+  RemoveStaleFiles(outDir_, finals_);
+}
+
+void WriteOutput(const std::string& outDir, const std::vector<TOutputItem>& items) {
+  TOutputFolder folder(outDir);
+  for (const TOutputItem& item : items) {
+    if (!item.LinkTarget.empty())
+      folder.Link(item.RelPath, item.LinkTarget);
+    else
+      folder.Create(item.RelPath).Write(item.Bytes.data(), item.Bytes.size());
+  }
+  folder.Commit();
 }
 
 TBuiltPackage WritePackage(const std::string& outDir, const TPackage& package,

@@ -1,46 +1,104 @@
-// Builds a whole package in memory: setup data and slices, or one single file.
+// Builds a package: compresses the files in order into slices or a data area, then encodes
+// the setup data that records where they went.
 #include "programs/mksetup/package.h"
 
 #include "common/exception.h"
+#include "programs/mksetup/filecompress.h"
 #include "programs/mksetup/slices.h"
 
 namespace mksetup {
 
 namespace {
 
-// Compresses every file, fills in its entry's sizes and Adler-32, and returns the streams.
-std::vector<std::string> MakeStreams(const TPackage& package, TBlockMode mode,
-                                     TSetupContents& data) {
+constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;  // offsets are signed 32-bit
+
+void CheckFileCount(const TPackage& package) {
   if (package.FileContents.size() != package.Data.Files.size())
     throw Exception("the package has " + std::to_string(package.Data.Files.size()) +
                     " file entries but " + std::to_string(package.FileContents.size()) +
                     " file contents");
-  std::vector<std::string> streams;
-  streams.reserve(package.FileContents.size());
-  for (size_t i = 0; i < package.FileContents.size(); ++i) {
-    TFileStream stream = MakeFileStream(package.FileContents[i], mode);
-    TFileItem& item = data.Files[i];
-    item.UncompressedSize = static_cast<std::int32_t>(stream.UncompressedSize);
-    item.CompressedSize = static_cast<std::int32_t>(stream.CompressedSize);
-    item.Adler = stream.Adler;
-    streams.push_back(std::move(stream.Bytes));
-  }
-  return streams;
 }
+
+void RecordStream(const TCompressedFile& stream, TFileItem& item) {
+  item.UncompressedSize = static_cast<std::int32_t>(stream.UncompressedSize);
+  item.CompressedSize = static_cast<std::int32_t>(stream.CompressedSize);
+  item.Adler = stream.Adler;
+}
+
+}  // namespace
+
+void PackSlices(const TPackage& package, const TBuildOptions& options, const std::string& spillDir,
+                TSliceTarget& target, TSetupContents& data) {
+  CheckFileCount(package);
+  TSliceWriter writer(options.SliceSize, target);
+  data.FileData.clear();
+  CompressInOrder(package.FileContents, options.Mode, {options.Threads, spillDir},
+                  [&](std::size_t i, TCompressedFile& stream) {
+                    RecordStream(stream, data.Files[i]);
+                    TFileDataItem place = writer.BeginStream(stream.Stream.Size());
+                    stream.Stream.ForEachPiece(
+                        [&](const char* bytes, std::size_t n) { writer.Write(bytes, n); });
+                    place.LastSlice = writer.CurrentSlice();
+                    data.FileData.push_back(place);
+                  });
+  writer.Finish();
+}
+
+void PackDataArea(const TPackage& package, TBlockMode mode, unsigned threads,
+                  const std::string& spillDir, TByteSink& area, TSetupContents& data) {
+  CheckFileCount(package);
+  data.FileData.clear();
+  std::uint64_t size = 0;
+  CompressInOrder(
+      package.FileContents, mode, {threads, spillDir}, [&](std::size_t i, TCompressedFile& stream) {
+        RecordStream(stream, data.Files[i]);
+        if (size + stream.Stream.Size() > kMaxFileSize)
+          throw Exception("the file data exceeds 2 GB");
+        TFileDataItem place;
+        place.FirstSlice = 1;
+        place.LastSlice = 1;
+        place.StartOffset = static_cast<std::int32_t>(size);
+        stream.Stream.ForEachPiece([&](const char* bytes, std::size_t n) { area.Write(bytes, n); });
+        size += stream.Stream.Size();
+        data.FileData.push_back(place);
+      });
+}
+
+std::string SingleFileHead(const std::string& prefix, const std::string& setupData,
+                           std::uint64_t areaSize, std::uint32_t& setupDataOffset,
+                           std::uint32_t& fileDataOffset) {
+  if (prefix.size() + setupData.size() + areaSize > kMaxFileSize)
+    throw Exception("the single setup file would exceed 2 GB");
+  setupDataOffset = static_cast<std::uint32_t>(prefix.size());
+  fileDataOffset = static_cast<std::uint32_t>(prefix.size() + setupData.size());
+  return prefix + setupData;
+}
+
+namespace {
+
+class TStringSink : public TByteSink {
+ public:
+  void Write(const char* bytes, std::size_t count) override { Bytes.append(bytes, count); }
+  std::string Bytes;
+};
 
 }  // namespace
 
 void TPackage::AddFile(const TFileItem& item, const std::string& contents) {
   Data.Files.push_back(item);
-  FileContents.push_back(contents);
+  FileContents.push_back(TFileSource::InMemory(contents));
+}
+
+void TPackage::AddHostFile(const TFileItem& item, const std::string& path) {
+  Data.Files.push_back(item);
+  FileContents.push_back(TFileSource::HostFile(path));
 }
 
 TBuiltPackage BuildPackage(const TPackage& package, const TBuildOptions& options) {
   TBuiltPackage built;
   built.Data = package.Data;
-  std::vector<std::string> streams = MakeStreams(package, options.Mode, built.Data);
-  TSliceSet slices = LayoutSlices(streams, options.SliceSize);
-  built.Data.FileData = std::move(slices.Places);
+  TMemorySlices slices;
+  PackSlices(package, options, "", slices, built.Data);
   built.Slices = std::move(slices.Slices);
   built.SetupData = EncodeSetupData(built.Data, options.Mode);
   return built;
@@ -49,17 +107,11 @@ TBuiltPackage BuildPackage(const TPackage& package, const TBuildOptions& options
 TSingleFile BuildSingleFile(const TPackage& package, const std::string& prefix, TBlockMode mode) {
   TSingleFile single;
   single.Data = package.Data;
-  std::vector<std::string> streams = MakeStreams(package, mode, single.Data);
-  TDataArea area = LayoutDataArea(streams);
-  single.Data.FileData = std::move(area.Places);
+  TStringSink area;
+  PackDataArea(package, mode, 0, "", area, single.Data);
   std::string setupData = EncodeSetupData(single.Data, mode);
-  if (prefix.size() + setupData.size() + area.Bytes.size() > 0x7FFFFFFFu)
-    throw Exception("the single setup file would exceed 2 GB");
-  single.SetupDataOffset = static_cast<std::uint32_t>(prefix.size());
-  single.FileDataOffset = static_cast<std::uint32_t>(prefix.size() + setupData.size());
-  single.Bytes.reserve(single.FileDataOffset + area.Bytes.size());
-  single.Bytes = prefix;
-  single.Bytes += setupData;
+  single.Bytes = SingleFileHead(prefix, setupData, area.Bytes.size(), single.SetupDataOffset,
+                                single.FileDataOffset);
   single.Bytes += area.Bytes;
   return single;
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "programs/mksetup/filesource.h"
 #include "programs/mksetup/textfile.h"
 
 namespace mksetup {
@@ -24,6 +25,11 @@ std::string ReadHostFile(const std::string& path) {
   if (in.gcount() != static_cast<std::streamsize>(data.size()) || in.peek() != EOF)
     throw Exception("cannot read \"" + path + "\": it changed while being read");
   return data;
+}
+
+void CheckHostFile(const std::string& path) {
+  const TFileSource source = TFileSource::HostFile(path);
+  TSourceReader opened(source);
 }
 
 win::FILETIME HostFileTime(const std::string& path) {

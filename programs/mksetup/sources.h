@@ -27,6 +27,8 @@ std::string ReadTextSource(const TNode& node, const TEntryContext& context);
 
 // The host file's bytes; raises Exception naming the file when it cannot be read.
 std::string ReadHostFile(const std::string& path);
+// Raises Exception naming the file unless it is a file this program can read.
+void CheckHostFile(const std::string& path);
 // The host file's modification time as a local-time FILETIME.
 win::FILETIME HostFileTime(const std::string& path);
 

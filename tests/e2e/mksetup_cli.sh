@@ -27,6 +27,11 @@ for n in 1 2 3; do [ -f "$work/md/DISK$n/SETUP.$n" ] || fail "DISK$n/SETUP.$n mi
 "$mk" --dump "$work/md/DISK1/SETUP.0" | grep -q 'FirstSlice=1  LastSlice=2' || fail "no stream crosses a disk"
 "$mk" --dump "$work/md/DISK1/SETUP.0" >/dev/null || fail "multi-disk files do not unpack"
 
+# One compressing thread or many: the same bytes.
+MKSETUP_THREADS=1 "$mk" "$src/examples/multidisk/multidisk.json" "$work/md1" >/dev/null
+MKSETUP_THREADS=7 "$mk" "$src/examples/multidisk/multidisk.json" "$work/md7" >/dev/null
+diff -r "$work/md1" "$work/md7" >/dev/null || fail "one thread and seven threads wrote different bytes"
+
 # Single file: the printed offsets find the setup data and the files.
 out=$("$mk" --single-file "$src/examples/demo/demo.json" "$work/one")
 read -r setup_offset data_offset < <(sed -n 's/^setup data offset \([0-9]*\), file data offset \([0-9]*\)$/\1 \2/p' <<<"$out")

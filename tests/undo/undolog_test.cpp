@@ -127,18 +127,22 @@ TEST_F(UndoLogTest, FailedSaveRaisesTheStepsErrorAndLeavesAZeroHeader) {
   log_.AppName = "Demo";
   log_.AddChange(ukRemovePath, {"C:\\App"}, pfIsDir);
   log_.AddChange(ukRemovePath, {"C:\\App\\sub"}, pfIsDir);
-  win::InjectFault(win::FaultPoint::WriteFile, 3, win::ERROR_DISK_FULL);
-  try {
-    log_.SaveToFile(kLog);
-    FAIL() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, win::ERROR_DISK_FULL);
+  // The writes are the placeholder header, the buffered records, the finished header.
+  for (int failingWrite : {2, 3}) {
+    SCOPED_TRACE(failingWrite);
+    win::InjectFault(win::FaultPoint::WriteFile, failingWrite, win::ERROR_DISK_FULL);
+    try {
+      log_.SaveToFile(kLog);
+      FAIL() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, win::ERROR_DISK_FULL);
+    }
+    win::ClearFaults();
+    const std::string file = machine_.ReadHostFile(kLog);
+    ASSERT_GE(file.size(), 340u);
+    EXPECT_EQ(file.substr(0, 340), std::string(340, '\0'));
+    EXPECT_EQ(log_.Count(), 2u);  // saving leaves the chain alone
   }
-  win::ClearFaults();
-  const std::string file = machine_.ReadHostFile(kLog);
-  ASSERT_GE(file.size(), 340u);
-  EXPECT_EQ(file.substr(0, 340), std::string(340, '\0'));
-  EXPECT_EQ(log_.Count(), 2u);  // saving leaves the chain alone
 
   try {
     log_.SaveToFile("C:\\no such folder\\unins000.dat");

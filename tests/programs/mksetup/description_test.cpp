@@ -61,7 +61,7 @@ TEST(Description, FileEntriesFromSourceTextAndBytes) {
   const auto& files = d.Package.Data.Files;
   const auto& contents = d.Package.FileContents;
   ASSERT_EQ(files.size(), 4u);
-  EXPECT_EQ(contents[0], std::string("MZ\0\x90", 4));
+  EXPECT_EQ(contents[0].Bytes(), std::string("MZ\0\x90", 4));
   EXPECT_EQ(files[0].VersionMS, 0x00010002);
   EXPECT_EQ(files[0].VersionLS, 0x00030004);
   EXPECT_EQ(files[0].Flags2, fxCompareFileTime | fxVersionKnown);
@@ -72,16 +72,16 @@ TEST(Description, FileEntriesFromSourceTextAndBytes) {
   EXPECT_EQ(files[0].Attributes, 0x21u);
   EXPECT_EQ(files[0].MinVersion, 0x0000030Au);
   // A UTF-8 text file becomes code page 936 with CR LF line ends.
-  EXPECT_EQ(contents[1], "\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n");
+  EXPECT_EQ(contents[1].Bytes(), "\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n");
   EXPECT_EQ(files[1].VersionMS, -1);
   EXPECT_EQ(files[1].VersionLS, 7);
   EXPECT_EQ(files[1].Flags2, 0);  // numbers alone do not claim a known version
   EXPECT_EQ(files[1].FileTime, files[0].FileTime);
   EXPECT_EQ(files[1].CopyMode, 9);
   EXPECT_EQ(files[2].Flags, fxUninstallProgram);  // needs no DestName
-  EXPECT_EQ(contents[2], std::string("\0\xFF\x10", 3));
+  EXPECT_EQ(contents[2].Bytes(), std::string("\0\xFF\x10", 3));
   EXPECT_EQ(files[2].FileTime, kTime);  // inline data gets the description's time
-  EXPECT_EQ(contents[3], std::string("\xDE\xAD\0", 3));
+  EXPECT_EQ(contents[3].Bytes(), std::string("\xDE\xAD\0", 3));
 }
 
 TEST(Description, OtherEntryTypes) {

@@ -114,7 +114,8 @@ TEST_P(PackageRoundTrip, FileContentsUnpackFromTheSlices) {
   for (size_t i = 0; i < built.Data.Files.size(); ++i) {
     const TFileDataItem& place = built.Data.FileData[i];
     EXPECT_EQ(built.Slices[0].substr(place.StartOffset, 4), std::string("zlb\x1A"));
-    mksetup::TFileStream expected = mksetup::MakeFileStream(package.FileContents[i], GetParam());
+    mksetup::TFileStream expected =
+        mksetup::MakeFileStream(package.FileContents[i].Bytes(), GetParam());
     EXPECT_EQ(built.Slices[0].substr(place.StartOffset, 4 + built.Data.Files[i].CompressedSize),
               expected.Bytes);
   }

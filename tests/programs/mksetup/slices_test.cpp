@@ -152,7 +152,7 @@ TEST(SingleFile, OffsetsLocateTheSetupDataAndEveryStream) {
   const mksetup::TFileDataSource data{path, single.FileDataOffset};
   for (size_t i = 0; i < 2; ++i)
     EXPECT_EQ(mksetup::UnpackFile(data, *read->FileEntries[i], *read->FileDataEntries[i]),
-              package.FileContents[i]);
+              package.FileContents[i].Bytes());
 }
 
 }  // namespace

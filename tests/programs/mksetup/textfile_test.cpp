@@ -157,7 +157,7 @@ TEST(TextFile, EveryTextFromAFileIsReadAlike) {
   EXPECT_EQ(desc.Package.Data.LicenseText, ansi);
   EXPECT_EQ(desc.Package.Data.InfoBeforeText, ansi);
   EXPECT_EQ(desc.Package.Data.InfoAfterText, ansi);
-  EXPECT_EQ(desc.Package.FileContents.at(0), ansi);
+  EXPECT_EQ(desc.Package.FileContents.at(0).Bytes(), ansi);
   ASSERT_EQ(desc.Notes.size(), 4u);
   EXPECT_EQ(desc.Notes[3].rfind("/files/0/text/file: \"" + dir + "/gbk.txt\" was read as GBK", 0),
             0u)

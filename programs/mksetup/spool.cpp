@@ -1,0 +1,97 @@
+// Bytes in memory up to a limit, the rest in an unnamed temporary file.
+#include "programs/mksetup/spool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/exception.h"
+
+namespace mksetup {
+
+namespace {
+
+[[noreturn]] void SpillFailed(const std::string& dir) {
+  throw Exception("cannot write a temporary file in \"" + dir + "\": " + std::strerror(errno));
+}
+
+// An unnamed file in dir: O_TMPFILE where the file system has it, else a named one unlinked
+// at once.
+int OpenUnnamedFile(const std::string& dir) {
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = dir + "/.mksetup-spool-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) SpillFailed(dir);
+  unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
+TSpool::TSpool(std::size_t memoryLimit, std::string spillDir)
+    : memoryLimit_(memoryLimit), spillDir_(std::move(spillDir)) {}
+
+TSpool::~TSpool() {
+  if (fd_ >= 0) close(fd_);
+}
+
+TSpool::TSpool(TSpool&& other) noexcept
+    : memoryLimit_(other.memoryLimit_),
+      spillDir_(std::move(other.spillDir_)),
+      memory_(std::move(other.memory_)),
+      fd_(other.fd_),
+      spilled_(other.spilled_) {
+  other.fd_ = -1;
+  other.spilled_ = 0;
+}
+
+void TSpool::Append(const char* bytes, std::size_t count) {
+  if (fd_ < 0 && memory_.size() + count <= memoryLimit_) {
+    memory_.append(bytes, count);
+    return;
+  }
+  if (fd_ < 0) {
+    const std::size_t room = memoryLimit_ - memory_.size();
+    memory_.append(bytes, room);
+    bytes += room;
+    count -= room;
+    fd_ = OpenUnnamedFile(spillDir_);
+  }
+  Spill(bytes, count);
+}
+
+void TSpool::Spill(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = write(fd_, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) SpillFailed(spillDir_);
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+    spilled_ += static_cast<std::uint64_t>(n);
+  }
+}
+
+void TSpool::ForEachPiece(const std::function<void(const char*, std::size_t)>& take) const {
+  if (!memory_.empty()) take(memory_.data(), memory_.size());
+  if (spilled_ == 0) return;
+  std::vector<char> buffer(256 * 1024);
+  std::uint64_t at = 0;
+  while (at < spilled_) {
+    ssize_t n = pread(fd_, buffer.data(), buffer.size(), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      throw Exception("cannot read back a temporary file in \"" + spillDir_ +
+                      "\": " + std::strerror(errno));
+    }
+    take(buffer.data(), static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+}
+
+}  // namespace mksetup

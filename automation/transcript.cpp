@@ -8,6 +8,7 @@
 #include "forms/core/form.h"
 #include "forms/core/hooks.h"
 #include "platform/base/codepage.h"
+#include "platform/machine/warning.h"
 
 namespace automation {
 
@@ -23,8 +24,19 @@ class TTranscript : public forms::TFormsListener {
   explicit TTranscript(const std::string& path) : file_(path, std::ios::binary | std::ios::trunc) {
     if (!file_) throw std::runtime_error("Cannot create the transcript file " + path);
     forms::AddListener(this);
+    // The platform's warnings (a package's programs running trusted, a sandbox that cannot be
+    // made) are part of the run's record too.
+    win::SetWarningListener([this](const std::string& text) {
+      nlohmann::ordered_json e;
+      e["event"] = "warning";
+      e["text"] = text;
+      Write(e);
+    });
   }
-  ~TTranscript() override { forms::RemoveListener(this); }
+  ~TTranscript() override {
+    win::SetWarningListener(nullptr);
+    forms::RemoveListener(this);
+  }
   TTranscript(const TTranscript&) = delete;
   TTranscript& operator=(const TTranscript&) = delete;
 

@@ -1,58 +1,26 @@
 // DllRegisterServer of an installed library, with its Retry/Ignore/Abort prompt.
 #include "install/selfreg.h"
 
-#include <cstdint>
-
 #include "common/msgbox.h"
 #include "install/cancel.h"
 #include "install/enginemessages.h"
-#include "platform/base/lasterror.h"
-#include "platform/kernel32/library.h"
+#include "platform/kernel32/serverexport.h"
 
 namespace {
 
-// How far one registration got: 0 not loaded, 1 loaded, 2 export found and called, 3 done.
-struct TRegisterOutcome {
-  int Stage = 0;
-  win::DWORD LoadError = 0;
-  std::int32_t Result = 0;
-};
-
-TRegisterOutcome TryRegister(const std::string& fileName) {
-  TRegisterOutcome outcome;
-  win::HMODULE library = 0;
-  try {
-    library = win::LoadLibraryA(fileName.c_str());
-    if (!library) {
-      outcome.LoadError = win::GetLastError();
-      return outcome;
-    }
-    outcome.Stage = 1;
-    using TRegisterServer = std::int32_t (*)();
-    if (win::FARPROC proc = win::GetProcAddress(library, "DllRegisterServer")) {
-      outcome.Stage = 2;
-      outcome.Result = reinterpret_cast<TRegisterServer>(reinterpret_cast<void*>(proc))();
-      if (outcome.Result >= 0) outcome.Stage = 3;
-    }
-  } catch (...) {
-    // A failure while loading or inside the call: the stage reached tells what failed.
-  }
-  if (library) win::FreeLibrary(library);
-  return outcome;
-}
-
-std::string FailureDetail(const TRegisterOutcome& outcome) {
-  switch (outcome.Stage) {
-    case 0:
+// The library's code runs in a process of its own (win::CallServerExport); the stage the call
+// reached tells what failed, as when the library is loaded here.
+std::string FailureDetail(const win::ServerExportCall& call) {
+  switch (call.stage) {
+    case win::ServerExportStage::kNotLoaded:
       return FormatMessageText(
           EngineMessage(msgCallFailed),
-          {std::string("LoadLibrary"), static_cast<long long>(outcome.LoadError)});
-    case 1:
+          {std::string("LoadLibrary"), static_cast<long long>(call.loadError)});
+    case win::ServerExportStage::kLoaded:
       return EngineMessage(msgRegServerMissing);
     default:
-      return FormatMessageText(
-          EngineMessage(msgCallFailed),
-          {std::string("DllRegisterServer"), static_cast<long long>(outcome.Result)});
+      return FormatMessageText(EngineMessage(msgCallFailed), {std::string("DllRegisterServer"),
+                                                              static_cast<long long>(call.result)});
   }
 }
 
@@ -60,10 +28,10 @@ std::string FailureDetail(const TRegisterOutcome& outcome) {
 
 void SelfRegisterLibrary(const std::string& fileName) {
   for (;;) {
-    const TRegisterOutcome outcome = TryRegister(fileName);
-    if (outcome.Stage == 3) return;
+    const win::ServerExportCall call = win::CallServerExport(fileName, "DllRegisterServer");
+    if (call.stage == win::ServerExportStage::kSucceeded) return;
     const std::string text =
-        FormatMessageText(EngineMessage(msgRegServerFailed), {fileName, FailureDetail(outcome)});
+        FormatMessageText(EngineMessage(msgRegServerFailed), {fileName, FailureDetail(call)});
     if (AskAbortRetryIgnore(text, EngineMessage(msgRegServerInstruction))) return;
   }
 }

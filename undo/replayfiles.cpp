@@ -11,8 +11,8 @@
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/find.h"
-#include "platform/kernel32/library.h"
 #include "platform/kernel32/paths.h"
+#include "platform/kernel32/serverexport.h"
 #include "platform/shell32/notify.h"
 #include "support/instfunc.h"
 #include "undo/messages.h"
@@ -158,20 +158,7 @@ void UndoRemoveFile(TReplayContext& context, const TUndoRecord& record) {
 }
 
 bool CallDllUnregisterServer(const std::string& fileName) {
-  try {
-    const win::HMODULE library = win::LoadLibraryA(fileName.c_str());
-    if (!library) return false;
-    bool ok = false;
-    try {
-      using TUnregister = std::int32_t (*)();
-      if (win::FARPROC proc = win::GetProcAddress(library, "DllUnregisterServer"))
-        ok = reinterpret_cast<TUnregister>(reinterpret_cast<void*>(proc))() >= 0;
-    } catch (...) {
-      ok = false;
-    }
-    win::FreeLibrary(library);
-    return ok;
-  } catch (...) {
-    return false;
-  }
+  // Loaded, the export found and called in a process of its own, with a success code.
+  return win::CallServerExport(fileName, "DllUnregisterServer").stage ==
+         win::ServerExportStage::kSucceeded;
 }

@@ -50,6 +50,21 @@ std::int64_t ProcessStartTime(long pid) {
   return 0;
 }
 
+std::string FindOnPath(const std::string& name) {
+  const std::string list = Variable("PATH");
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string dir = list.substr(start, end - start);
+    const std::string candidate = (dir.empty() ? CurrentFolder() : dir) + "/" + name;
+    FileStatus status;
+    if (Status(candidate, status) == 0 && status.IsFile() && IsExecutable(candidate))
+      return candidate[0] == '/' ? candidate : CurrentFolder() + "/" + candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
 std::string ProgramPath(const char* argv0) {
   const std::string arg = argv0 ? argv0 : "";
   auto cwd = [] {
@@ -57,18 +72,8 @@ std::string ProgramPath(const char* argv0) {
     return folder.empty() ? std::string("/") : folder;
   };
   if (arg.find('/') == std::string::npos && !arg.empty()) {
-    const std::string list = Variable("PATH");
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t end = list.find(':', start);
-      if (end == std::string::npos) end = list.size();
-      const std::string dir = list.substr(start, end - start);
-      const std::string candidate = (dir.empty() ? cwd() : dir) + "/" + arg;
-      FileStatus status;
-      if (Status(candidate, status) == 0 && status.IsFile() && IsExecutable(candidate))
-        return candidate[0] == '/' ? candidate : cwd() + "/" + candidate;
-      start = end + 1;
-    }
+    const std::string found = FindOnPath(arg);
+    if (!found.empty()) return found;
   }
   if (arg.empty()) {
     std::string self;
@@ -98,8 +103,30 @@ bool Child::Ended(bool wait) {
   return ended_;
 }
 
-int StartChild(const std::function<std::uint32_t()>& run, ChildStart& started) {
-  started = ChildStart();
+StatusPipe::~StatusPipe() {
+  ::close(fd_);
+}
+
+bool StatusPipe::Read(RunnerMessage& message) {
+  std::uint32_t words[2];
+  std::size_t got = 0;
+  while (got < sizeof words) {
+    const ssize_t n = ::read(fd_, reinterpret_cast<char*>(words) + got, sizeof words - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  message.report = static_cast<RunnerReport>(words[0]);
+  message.value = words[1];
+  return true;
+}
+
+int StartRunner(const std::function<std::uint32_t()>& prepare, std::vector<std::string> argv,
+                std::vector<std::string> envp, RunnerStart& started) {
+  started = RunnerStart();
+  // Everything the child needs is made before the fork.
+  std::vector<char*> args = CStrings(argv);
+  std::vector<char*> env = CStrings(envp);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
   const pid_t pid = ::fork();
@@ -110,26 +137,27 @@ int StartChild(const std::function<std::uint32_t()>& run, ChildStart& started) {
     return error;
   }
   if (pid == 0) {
-    ::close(fds[0]);
-    const std::uint32_t failure = run();
-    // The pipe closes with the successful exec; a code in it means the program never ran.
-    if (::write(fds[1], &failure, sizeof(failure)) < 0) {
+    const std::uint32_t failure = prepare();
+    if (failure != 0) {
+      WriteRunnerMessage(fds[1], RunnerReport::kPrepareFailed, failure);
+      ::_exit(127);
     }
+    // Only the standard descriptors and the status pipe reach the program: nothing this
+    // process holds open (the machine's databases among them) leaks into it.
+    if (fds[1] != kRunnerStatusFd) {
+      ::dup2(fds[1], kRunnerStatusFd);  // the copy has no close-on-exec flag
+    } else {
+      ::fcntl(kRunnerStatusFd, F_SETFD, 0);
+    }
+    ::close_range(kRunnerStatusFd + 1, ~0u, 0);
+    ::execve(args[0], args.data(), env.data());
+    WriteRunnerMessage(kRunnerStatusFd, RunnerReport::kLaunchFailed,
+                       static_cast<std::uint32_t>(errno));
     ::_exit(127);
   }
   ::close(fds[1]);
-  std::uint32_t failure = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(fds[0], &failure, sizeof(failure));
-  } while (got < 0 && errno == EINTR);
-  ::close(fds[0]);
   started.pid = pid;
-  if (got == static_cast<ssize_t>(sizeof(failure))) {
-    Child(pid).Ended(true);
-    started.failed = true;
-    started.failure = failure;
-  }
+  started.status = std::make_unique<StatusPipe>(fds[0]);
   return 0;
 }
 

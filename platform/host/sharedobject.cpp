@@ -15,6 +15,10 @@ std::unique_ptr<SharedObject> SharedObject::Load(const std::string& path, std::s
   return std::unique_ptr<SharedObject>(new SharedObject(handle));
 }
 
+bool SharedObject::NeedsMissingLibrary(const std::string& error) {
+  return error.find("cannot open shared object file") != std::string::npos;
+}
+
 SharedObject::~SharedObject() {
   ::dlclose(handle_);
 }

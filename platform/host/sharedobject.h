@@ -11,6 +11,9 @@ class SharedObject {
   // Loads the object with every symbol bound at once, its names kept to itself. Null on
   // failure, with the loader's message in error.
   static std::unique_ptr<SharedObject> Load(const std::string& path, std::string& error);
+  // Whether the loader's message of a failed load says that a library the object needs is
+  // missing (rather than that the object is no loadable library).
+  static bool NeedsMissingLibrary(const std::string& error);
   ~SharedObject();
   SharedObject(const SharedObject&) = delete;
   SharedObject& operator=(const SharedObject&) = delete;

@@ -13,6 +13,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/host/filehead.h"
 #include "platform/host/sharedobject.h"
+#include "platform/kernel32/hostrun.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/filetable.h"
 #include "platform/machine/machine.h"
@@ -139,23 +140,35 @@ bool FindLibrary(const std::string& name, std::string& host, DWORD& error) {
   return false;
 }
 
-// The Win32 error for a failed load: a library it needs that is missing is Windows'
-// "module not found"; everything else means the file is no loadable library for this host.
-DWORD LoadError(const std::string& message) {
-  return message.find("cannot open shared object file") != std::string::npos ? ERROR_MOD_NOT_FOUND
-                                                                             : ERROR_BAD_EXE_FORMAT;
-}
-
 }  // namespace
 
+bool FindLibraryFile(const char* fileName, std::string& host, DWORD& error) {
+  if (fileName == nullptr) {
+    error = ERROR_INVALID_PARAMETER;
+    return false;
+  }
+  if (*fileName == '\0') {
+    error = ERROR_MOD_NOT_FOUND;
+    return false;
+  }
+  if (!FindLibrary(WithDefaultExtension(fileName), host, error)) return false;
+  // A PE library, and anything else that is not an ELF object, is no library of this host.
+  if (!host::IsElfHead(host::FileHead(host, 4))) {
+    error = ERROR_BAD_EXE_FORMAT;
+    return false;
+  }
+  return true;
+}
+
+DWORD LibraryLoadError(bool needsMissingLibrary) {
+  return needsMissingLibrary ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
+}
+
 HMODULE LoadLibraryA(const char* fileName) {
-  if (fileName == nullptr) return FailModule(ERROR_INVALID_PARAMETER);
-  if (*fileName == '\0') return FailModule(ERROR_MOD_NOT_FOUND);
   std::string host;
   DWORD error = ERROR_SUCCESS;
-  if (!FindLibrary(WithDefaultExtension(fileName), host, error)) return FailModule(error);
-  // A PE library, and anything else that is not an ELF object, is no library of this host.
-  if (!host::IsElfHead(host::FileHead(host, 4))) return FailModule(ERROR_BAD_EXE_FORMAT);
+  if (!FindLibraryFile(fileName, host, error) || !MayLoadLibraryHere(error))
+    return FailModule(error);
 
   ModuleTable& table = Modules();
   std::lock_guard<std::mutex> lock(table.mutex);
@@ -173,7 +186,7 @@ HMODULE LoadLibraryA(const char* fileName) {
   std::unique_ptr<host::SharedObject> object = host::SharedObject::Load(host, message);
   if (!object) {
     files->Release(openId);
-    return FailModule(LoadError(message));
+    return FailModule(LibraryLoadError(host::SharedObject::NeedsMissingLibrary(message)));
   }
   const HMODULE handle = table.next;
   table.next += 0x10000;

@@ -3,7 +3,6 @@
 #include "platform/kernel32/process_api.h"
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "platform/base/codepage.h"
@@ -13,6 +12,7 @@
 #include "platform/host/filehead.h"
 #include "platform/host/filesystem.h"
 #include "platform/host/process.h"
+#include "platform/kernel32/hostrun.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/sysinfo.h"
 #include "platform/machine/filetable.h"
@@ -181,29 +181,18 @@ std::vector<std::string> ParseShebang(const std::string& line) {
   return parts;
 }
 
-// In the child: registers the program file as open by this process, then replaces the
-// process with the program. Returns the Win32 error when it cannot.
-DWORD RunChild(const std::string& dbPath, const std::string& root, const std::string& key,
-               const std::string& host, HostKind kind, const std::vector<std::string>& argv,
-               const std::vector<std::string>& envp, const std::string& hostDir) {
-  DWORD error = ERROR_SUCCESS;
+// In the child: registers the program file as open by this process (the runner, which
+// becomes the program or the sandbox around it) and enters the working folder. Returns the
+// Win32 error when it cannot.
+DWORD PrepareChild(const std::string& dbPath, const std::string& root, const std::string& key,
+                   const std::string& hostDir) {
   try {
     FileTable table(dbPath, root);
-    if (table.Acquire(key, GENERIC_READ, FILE_SHARE_READ) == 0) error = ERROR_SHARING_VIOLATION;
+    if (table.Acquire(key, GENERIC_READ, FILE_SHARE_READ) == 0) return ERROR_SHARING_VIOLATION;
   } catch (...) {
-    error = ERROR_ACCESS_DENIED;
+    return ERROR_ACCESS_DENIED;
   }
-  if (error == ERROR_SUCCESS && host::ChangeFolder(hostDir) != 0) error = ERROR_DIRECTORY;
-  if (error == ERROR_SUCCESS) {
-    if (kind == HostKind::kScript)
-      host::Execute(argv[0], argv, envp);
-    else if (host::IsExecutable(host))
-      host::Execute(host, argv, envp);
-    else
-      host::ExecuteCopy(host, argv, envp);  // no run bit on the host: a copy from memory
-    error = ERROR_BAD_EXE_FORMAT;
-  }
-  return error;
+  return host::ChangeFolder(hostDir) == 0 ? ERROR_SUCCESS : ERROR_DIRECTORY;
 }
 
 }  // namespace
@@ -297,33 +286,36 @@ BOOL CreateProcessA(const char* applicationName, const char* commandLine, void*,
   if (probe == 0) return Fail(ERROR_SHARING_VIOLATION);
   table.Release(probe);
 
-  // Arguments and environment for the host, in UTF-8.
+  // The runner's job: the program (a script through its interpreter, a program file without
+  // a run bit through a copy in memory) with its arguments in UTF-8.
+  std::vector<std::string> job = {"exec"};
   std::vector<std::string> argv;
   if (kind == HostKind::kScript) {
     argv = ParseShebang(firstLine);
+    job.push_back(argv[0]);
     argv.push_back(host);
   } else {
+    if (!host::IsExecutable(host)) job.push_back("--copy");
+    job.push_back(host);
     argv.push_back(host);
   }
   const auto split = SplitCommandLine("x " + arguments);
   for (std::size_t i = 1; i < split.size(); ++i)
     argv.push_back(AnsiToUtf8(split[i]));
-  std::vector<std::string> envp;
-  if (environment != nullptr) {
-    for (const char* p = static_cast<const char*>(environment); *p; p += std::strlen(p) + 1)
-      envp.push_back(AnsiToUtf8(p));
-  } else {
-    for (const auto& [name, value] : m.Process().environment)
-      envp.push_back(AnsiToUtf8(name + "=" + value));
-  }
+  job.insert(job.end(), argv.begin(), argv.end());
 
   const std::string dbPath = m.StateDir() + "/files.db";
-  host::ChildStart started;
-  if (host::StartChild(
-          [&] { return RunChild(dbPath, m.Root(), key, host, kind, argv, envp, resolvedDir.host); },
-          started) != 0)
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
-  if (started.failed) return Fail(started.failure);
+  host::RunnerStart started;
+  if (!StartRunnerFor([&] { return PrepareChild(dbPath, m.Root(), key, resolvedDir.host); }, job,
+                      HostProgramEnvironment(environment), resolvedDir.host, started, error))
+    return Fail(error);
+  // The status pipe closes when the program has replaced the runner; a message means it
+  // could not.
+  host::RunnerMessage message;
+  if (started.status->Read(message)) {
+    host::Child(started.pid).Ended(true);
+    return Fail(ERROR_BAD_EXE_FORMAT);
+  }
   const long pid = started.pid;
   auto process = std::make_shared<ProcessObject>(pid);
   processInformation->hProcess = AddHandle(process);

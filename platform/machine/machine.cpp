@@ -9,6 +9,7 @@
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
 #include "platform/machine/filetable.h"
+#include "platform/machine/hostprograms.h"
 #include "platform/machine/machine_check.h"
 #include "platform/machine/process.h"
 
@@ -96,11 +97,14 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
   CheckMachineProfile(profile, file);
   CheckMachineDatabase(root + "/registry.db");
   CheckMachineDatabase(root + "/state/files.db");
+  std::unique_ptr<Machine> machine;
   try {
-    return std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
+    machine.reset(new Machine(std::move(root), std::move(profile)));
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }
+  HostProgramsOf(machine->Profile());  // a misspelt WINSIM_HOST_PROGRAMS is refused before any use
+  return machine;
 }
 
 bool Machine::IsNT() const {

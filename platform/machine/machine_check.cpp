@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/host/filesystem.h"
+#include "platform/machine/hostprograms.h"
 
 namespace win {
 
@@ -80,6 +81,7 @@ const Field kProfileFields[] = {
     {"shellfolders", Kind::kObject, false},
     {"shares", Kind::kArray, false},
     {"shutdownPrivilege", Kind::kBool, false},
+    {"hostPrograms", Kind::kString, false},
 };
 const Field kVersionFields[] = {{"major", Kind::kUnsigned, true},
                                 {"minor", Kind::kUnsigned, true},
@@ -130,6 +132,10 @@ void CheckMachineProfile(const json& profile, const std::string& file) {
   if (platform != "nt" && platform != "win9x")
     Fail(file, "\"platform\" is \"" + platform + "\", not \"nt\" or \"win9x\"");
   CheckFields(profile.at("version"), kVersionFields, "\"version\": ", file);
+  if (profile.contains("hostPrograms") &&
+      !ParseHostPrograms(profile.at("hostPrograms").get<std::string>()))
+    Fail(file, "\"hostPrograms\" is \"" + profile.at("hostPrograms").get<std::string>() +
+                   "\", not \"sandbox\", \"off\" or \"trusted\"");
   if (profile.contains("timezone"))
     CheckFields(profile.at("timezone"), kTimeZoneFields, "\"timezone\": ", file);
   if (profile.contains("environment"))

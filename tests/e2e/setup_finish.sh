@@ -50,11 +50,12 @@ for profile in nt4 win95 nt351; do
     m="$work/m-$profile-$case"
     "$bin/winsim" new "$m" --profile "$profile" >/dev/null
     # The run list's programs: host scripts on the machine that note their start (and the last
-    # part of their working directory) outside it; shell built-ins only, since the machine's
-    # PATH holds no host folders.
+    # part of their working directory) in C:\Tools\ran, inside the machine, since they run in
+    # the sandbox and reach nothing outside it; the trace is left out of the comparison.
     mkdir "$m/drives/c/Tools"
+    ran_file="$m/drives/c/Tools/ran"
     for p in first second; do
-      printf '#!/bin/sh\nd=$(pwd)\necho "%s $* in ${d##*/}" >>"%s"\n' "$p" "$work/ran-$profile-$case" \
+      printf '#!/bin/sh\nd=$(pwd)\necho "%s $* in ${d##*/}" >>"%s"\n' "$p" "$ran_file" \
         >"$m/drives/c/Tools/$p.exe"
     done
     "$bin/winsim" snapshot "$m" >"$work/before"
@@ -91,9 +92,9 @@ SCRIPT
     [ "$(grep -c . <<<"$boxes")" = 1 ] || fail "boxes: $boxes"
     grep -qF '"text":"无法运行文件：\r\nC:\\Tools\\missing.exe\r\n\r\n错误 #2: ' <<<"$boxes" \
       || fail "no cannot-run box: $boxes"
-    for _ in $(seq 50); do [ "$(wc -l <"$work/ran-$profile-$case")" = 2 ] && break; sleep 0.1; done
+    for _ in $(seq 50); do [ "$(wc -l <"$ran_file")" = 2 ] && break; sleep 0.1; done
     # The first in its working directory, the application's.
-    ran=$(cat "$work/ran-$profile-$case")
+    ran=$(cat "$ran_file")
     [ "$(sed -n 1p <<<"$ran")" = "first /一 in 小工具" ] || fail "programs run: $ran"
     [ "$(sed -n '2s/ in .*//p' <<<"$ran")" = "second /二" ] || fail "programs run: $ran"
 
@@ -131,7 +132,7 @@ SCRIPT
     # the installation made it).
     stays='^C:\\Program Files\\(小工具\\)?( |unins000\.dat )'
     # WIN.INI holds what it held before, written again (its time is new).
-    norm() { grep -vE "$stays" "$1" | sed -E 's/^(C:.*\\WIN\.INI [-A-Z]+ [0-9]+ )[^ ]+ [^ ]+ /\1/'; }
+    norm() { grep -vE "$stays|^C:\\\\Tools\\\\ran " "$1" | sed -E 's/^(C:.*\\WIN\.INI [-A-Z]+ [0-9]+ )[^ ]+ [^ ]+ /\1/'; }
     diff -u <(norm "$work/before") <(norm "$work/after") || fail "the machine differs"
     [ "$(grep -cE '^C:\\Program Files\\小工具\\( |unins000\.dat )' "$work/after")" = 2 ] \
       || fail "what stays: $(grep -E "$stays" "$work/after")"

@@ -1,10 +1,15 @@
-// Host child processes as host/ starts them: a child that cannot run its program reports why,
-// one that runs is collected with its exit status or its signal; argv[0] made absolute.
+// Host child processes as host/ starts them: a start that fails reports where and why, the
+// program gets the status pipe and no other descriptor, one that runs is collected with its
+// exit status or its signal; argv[0] made absolute.
 #include "platform/host/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
+#include <cerrno>
 
 #include <string>
 
@@ -16,12 +21,57 @@ namespace {
 
 using testsupport::TempFolder;
 
-TEST(HostProcess, AChildThatCannotRunItsProgramReportsWhy) {
-  host::ChildStart started;
-  ASSERT_EQ(host::StartChild([] { return 42u; }, started), 0);
-  EXPECT_TRUE(started.failed);
-  EXPECT_EQ(started.failure, 42u);
-  EXPECT_FALSE(host::ProcessExists(started.pid));  // collected, not left as a zombie
+// Starts argv as a runner would be started; the first message, or false at the pipe's end.
+bool StartAndRead(const std::vector<std::string>& argv, host::RunnerStart& started,
+                  host::RunnerMessage& message, std::uint32_t prepareResult = 0) {
+  EXPECT_EQ(host::StartRunner([&] { return prepareResult; }, argv, {}, started), 0);
+  return started.status && started.status->Read(message);
+}
+
+TEST(HostProcess, AStartThatFailsSaysWhereAndWhy) {
+  const struct {
+    std::uint32_t prepareResult;
+    const char* program;
+    host::RunnerReport report;
+    std::uint32_t value;
+  } cases[] = {
+      {42, "/bin/true", host::RunnerReport::kPrepareFailed, 42},
+      {0, "/nonexistent/launcher", host::RunnerReport::kLaunchFailed, ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    host::RunnerStart started;
+    host::RunnerMessage message;
+    ASSERT_TRUE(StartAndRead({c.program}, started, message, c.prepareResult));
+    EXPECT_EQ(message.report, c.report);
+    EXPECT_EQ(message.value, c.value);
+    host::Child child(started.pid);
+    EXPECT_TRUE(child.Ended(true));
+    EXPECT_EQ(child.ExitStatus(), 127);
+  }
+}
+
+TEST(HostProcess, TheProgramGetsTheStatusPipeAndNoOtherDescriptor) {
+  // A descriptor this process holds open without close-on-exec must not reach the program.
+  const int opened = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(opened, 0);
+  const int leaked = ::fcntl(opened, F_DUPFD, 10);  // above the status pipe's number
+  ::close(opened);
+  ASSERT_GE(leaked, 10);
+  const std::string script =
+      "printf '\\003\\000\\000\\000\\007\\000\\000\\000' >&3; "
+      "[ -e /proc/self/fd/" +
+      std::to_string(leaked) + " ] && exit 1; exit 0";
+  host::RunnerStart started;
+  host::RunnerMessage message;
+  ASSERT_TRUE(StartAndRead({"/bin/sh", "-c", script}, started, message));
+  EXPECT_EQ(message.report, host::RunnerReport::kReady);
+  EXPECT_EQ(message.value, 7u);
+  EXPECT_FALSE(started.status->Read(message));  // the end of the pipe once the program ends
+  host::Child child(started.pid);
+  EXPECT_TRUE(child.Ended(true));
+  EXPECT_EQ(child.ExitStatus(), 0);
+  ::close(leaked);
 }
 
 TEST(HostProcess, ExitStatusOrSignalOfARunningChild) {
@@ -31,15 +81,9 @@ TEST(HostProcess, ExitStatusOrSignalOfARunningChild) {
     int status;
   } cases[] = {{"exit 3", true, 3}, {"kill -9 $$", false, 0}};
   for (const auto& c : cases) {
-    host::ChildStart started;
-    ASSERT_EQ(host::StartChild(
-                  [&] {
-                    host::Execute("/bin/sh", {"sh", "-c", c.script}, {});
-                    return 1u;
-                  },
-                  started),
-              0);
-    ASSERT_FALSE(started.failed) << c.script;
+    host::RunnerStart started;
+    host::RunnerMessage message;
+    EXPECT_FALSE(StartAndRead({"/bin/sh", "-c", c.script}, started, message)) << c.script;
     host::Child child(started.pid);
     EXPECT_TRUE(child.Ended(true)) << c.script;
     EXPECT_TRUE(child.Collected()) << c.script;

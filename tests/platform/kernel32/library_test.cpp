@@ -38,10 +38,27 @@ bool Exists(const std::string& path) {
   return win::GetFileAttributesA(path) != win::INVALID_FILE_ATTRIBUTES;
 }
 
+// Loading into this process is for trusted host programs only.
 class Library : public MachineTest {
  protected:
-  void SetUp() override { InstallRegServerLibrary(kDll); }
+  void SetUp() override {
+    machine_.SetProfileValue("hostPrograms", "trusted");
+    InstallRegServerLibrary(kDll);
+  }
 };
+
+TEST_F(Library, OnlyTrustedProgramsLoadALibraryIntoThisProcess) {
+  for (const char* setting : {"sandbox", "off"}) {
+    SCOPED_TRACE(setting);
+    machine_.SetProfileValue("hostPrograms", setting);
+    win::SetLastError(0);
+    EXPECT_EQ(win::LoadLibraryA(kDll), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    // What cannot be loaded anywhere keeps its own error.
+    EXPECT_EQ(win::LoadLibraryA("C:\\NONE.DLL"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_MOD_NOT_FOUND);
+  }
+}
 
 TEST_F(Library, RegisterAndUnregisterReallyRun) {
   EXPECT_EQ(CallExport(kDll, "DllRegisterServer"), win::S_OK);

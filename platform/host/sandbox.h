@@ -11,8 +11,8 @@ namespace host {
 struct SandboxFolders {
   std::vector<std::string> writable;  // host folders the program may change
   std::vector<std::string> readOnly;  // host folders (or files) it may read
-  // Paths inside those folders that stay out of its reach (a folder shows empty, a file
-  // empty and read-only); ones that do not exist are left alone.
+  // Paths inside those folders that stay out of its reach (a folder shows empty and
+  // read-only, a file cannot be opened); ones that do not exist are left alone.
   std::vector<std::string> hidden;
   std::string workFolder;  // its working folder
 };

@@ -9,6 +9,7 @@
 
 #include "platform/machine/machine.h"
 #include "testsupport/machine_fixture.h"
+#include "testsupport/scopedenv.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ TEST(MachineCheck, DamagedProfilesAreRefusedNamingWhatIsWrong) {
       {R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"drives":[{"letter":"C",)"
        R"("free":-5}]})",
        "\"free\""},
+      {R"({"format":1,"platform":"nt","version":{"major":4,"minor":0},"drives":[],)"
+       R"("hostPrograms":"maybe"})",
+       "\"hostPrograms\" is \"maybe\", not \"sandbox\", \"off\" or \"trusted\""},
       {"[1,2]", "not a JSON object"},
       {"{\"format\":1,", "not valid JSON"},
       {"", "not valid JSON"},
@@ -78,6 +82,14 @@ TEST(MachineCheck, DamagedDatabasesAreRefused) {
     std::remove((machine.Dir() + file + "-shm").c_str());
     ExpectRefused(machine.Dir(), {machine.Dir() + file, "not a readable database"});
   }
+}
+
+// The setting that lets a package's programs run is read strictly: a misspelt value is
+// refused when the machine opens, before anything could run under a guess.
+TEST(MachineCheck, AMisspeltHostProgramsSettingIsRefused) {
+  TempMachine machine;
+  testsupport::TScopedEnv setting("WINSIM_HOST_PROGRAMS", "Trusted");
+  ExpectRefused(machine.Dir(), {"WINSIM_HOST_PROGRAMS", "\"Trusted\"", "sandbox, off or trusted"});
 }
 
 TEST(MachineCheck, AFreshMachinePasses) {

@@ -1,34 +1,14 @@
 #include "programs/setup/display.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
+
+#include "testsupport/scopedenv.h"
 
 namespace {
 
-// Sets or clears an environment variable for the life of the object.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~TScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::TScopedEnv;
 
 TEST(Display, AnyOfTheVariablesGivesADisplay) {
   struct Case {

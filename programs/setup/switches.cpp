@@ -28,6 +28,7 @@ const char kNotes[] =
     "  SETUP_SCRIPT          an automation script that drives the windows (docs/automation.md)\n"
     "  SETUP_TRANSCRIPT      a file that receives every box, window and page as JSON lines\n"
     "  SETUP_SCRIPT_TIMEOUT  seconds a script command may wait (default 30)\n"
+    "  WINSIM_HOST_PROGRAMS  how a package's programs run: sandbox (default), off or trusted\n"
     "  QT_QPA_PLATFORM       offscreen runs setup without a display (with SETUP_SCRIPT)\n"
     "\n"
     "An unattended run:\n"

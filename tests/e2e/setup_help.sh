@@ -15,7 +15,7 @@ for arg in --help -h '/?'; do
   [ $status = 0 ] || fail "$arg: exit status $status"
   [ ! -s "$work/err" ] || fail "$arg wrote to stderr: $(cat "$work/err")"
   for word in /SL /DIR= /GROUP= WINSIM_MACHINE SETUP_SCRIPT SETUP_TRANSCRIPT \
-    SETUP_SCRIPT_TIMEOUT QT_QPA_PLATFORM=offscreen; do
+    SETUP_SCRIPT_TIMEOUT WINSIM_HOST_PROGRAMS QT_QPA_PLATFORM=offscreen; do
     grep -qF -- "$word" "$work/out" || fail "$arg: no $word in: $(cat "$work/out")"
   done
 done

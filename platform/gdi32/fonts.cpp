@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -143,6 +144,8 @@ int AddFontResourceA(const char* fileName) {
   const auto it = std::find_if(table.begin(), table.end(),
                                [&](const LoadedFont& f) { return NamesEqual(f.file, font.full); });
   if (it != table.end()) {
+    // A count at its end cannot count another load: refused, the table stays as it is.
+    if (it->loads == std::numeric_limits<int>::max()) return Fail(ERROR_NOT_ENOUGH_MEMORY);
     ++it->loads;  // loading a file again counts once more, as Windows does
   } else {
     row.file = font.full;

@@ -17,7 +17,9 @@ namespace win {
 // keeps its fonts there); a name with a folder part is taken as given, relative to the
 // current directory. Returns the number of fonts the file holds, 0 on failure with the last
 // error: ERROR_FILE_NOT_FOUND (also for a folder), ERROR_BAD_FORMAT for a file that holds
-// no font, the path errors of the machine, ERROR_WRITE_FAULT when the table cannot be saved.
+// no font, the path errors of the machine, ERROR_READ_FAULT when the table cannot be read,
+// ERROR_NOT_ENOUGH_MEMORY when the file's load count is at the end of its range,
+// ERROR_WRITE_FAULT when the table cannot be saved.
 int AddFontResourceA(const char* fileName);
 
 // Unloads a font file once (the same name rules; the file itself need not exist any more).

@@ -170,6 +170,24 @@ TEST_F(Fonts, ADamagedTableIsRefusedByNameAndKept) {
   }
 }
 
+// A load count at the end of int cannot count once more: the load is refused, the table
+// kept (it once overflowed into a negative count).
+TEST_F(Fonts, ALoadCountAtItsEndRefusesAnotherLoad) {
+  machine_.WriteHostFile(kFont, SfntFont(Be(0x00010000, 4), "Test Sans"));
+  const std::string table = machine_.Dir() + "/state/fonts.json";
+  const std::string text =
+      R"([{"face": "Test Sans", "file": "C:\\WINNT\\Fonts\\TEST.TTF", "fonts": 1, )"
+      R"("loads": 2147483647}])";
+  std::ofstream(table, std::ios::trunc) << text;
+  EXPECT_EQ(win::AddFontResourceA(kFont), 0);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_NOT_ENOUGH_MEMORY);
+  std::ifstream in(table);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  ASSERT_TRUE(win::RemoveFontResourceA(kFont));
+  ASSERT_EQ(win::LoadedFonts().size(), 1u);
+  EXPECT_EQ(win::LoadedFonts()[0].loads, 2147483646);
+}
+
 TEST_F(Fonts, TableShowsInSnapshotAndEndsAtRestart) {
   machine_.WriteHostFile(kFont, SfntFont(Be(0x00010000, 4), "Test Sans"));
   const std::string before = win::MachineSnapshot();

@@ -1,10 +1,14 @@
 // Records read per second: the setup data reader over a file of 100,000 entries made by the
 // writer (deflated and stored blocks, from a host file, from a file of an emulated machine
-// and from memory).
+// and from memory), and the same blocks inflated in a plain zlib loop.
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
+
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/benchsupport.h"
 #include "platform/machine/machine.h"
@@ -15,6 +19,7 @@
 #include "setup/setupdata.h"
 #include "zlibio/bytesource.h"
 #include "zlibio/hostfile.h"
+#include "zlibio/littleendian.h"
 
 namespace {
 
@@ -119,10 +124,48 @@ void ReadFromMemory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
 }
 
+// The yardstick: the same blocks inflated one after another in a plain zlib loop (stored ones
+// copied and summed), into one reused buffer, with no records made.
+void PlainZlibLoop(benchmark::State& state) {
+  const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
+  const std::string& bytes = Encoded(mode);
+  const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+  std::vector<Bytef> content;
+  for (auto _ : state) {
+    std::size_t at = SetupDataFileIDSize;
+    uLong check = 0;
+    while (at < bytes.size()) {
+      const std::int32_t storedSize = static_cast<std::int32_t>(GetUInt32LE(data + at + 4));
+      const std::uint32_t contentSize = GetUInt32LE(data + at + 8);
+      at += 16;
+      if (content.size() < contentSize) content.resize(contentSize);
+      if (storedSize == -1) {
+        std::memcpy(content.data(), data + at, contentSize);
+        check += adler32(1, content.data(), contentSize);
+        at += contentSize;
+        continue;
+      }
+      z_stream z{};
+      inflateInit(&z);
+      z.next_in = const_cast<Bytef*>(data + at);
+      z.avail_in = static_cast<uInt>(storedSize);
+      z.next_out = content.data();
+      z.avail_out = contentSize;
+      if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("a block does not inflate");
+      check += z.adler;
+      inflateEnd(&z);
+      at += static_cast<std::size_t>(storedSize);
+    }
+    benchmark::DoNotOptimize(check);
+  }
+  state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
+}
+
 // Argument: 0 deflated blocks, 1 stored blocks.
 BENCHMARK(ReadFromHostFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromMachineFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainZlibLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

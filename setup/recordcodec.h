@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -74,13 +75,12 @@ void EncodeFixedPart(const T& record, std::uint8_t* fixed) {
                [&fixed](const char*, const auto& field, auto) { recordcodec::Put(fixed, field); });
 }
 
-// Moves strings[i] into the record's i-th string field; there must be T::StringCount.
+// Copies strings[i] into the record's i-th string field; there must be T::StringCount.
 template <class T>
-void TakeStringFields(T& record, std::vector<std::string>& strings) {
+void AssignStringFields(T& record, const std::vector<std::string_view>& strings) {
   std::size_t i = 0;
   ForEachField(record, [&](const char*, auto& field, auto) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
-      field = std::move(strings[i++]);
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) field = strings[i++];
   });
 }
 

@@ -1,6 +1,11 @@
 // Reading the file data records, which are plain guarded blocks.
 #include "setup/recordread.h"
 
+TRecordBlockView& SharedRecordBlockView() {
+  thread_local TRecordBlockView view;
+  return view;
+}
+
 std::unique_ptr<TFileDataItem> ReadFileDataBlock(TByteSource& file) {
   std::uint8_t bytes[TFileDataItem::FixedSize];
   ReadGuardedBlock(file, bytes, static_cast<std::int32_t>(sizeof bytes));

@@ -10,15 +10,19 @@
 #include "zlibio/guardedblock.h"
 #include "zlibio/recordblock.h"
 
+// The view that the record readers of this thread read blocks into, one after another.
+TRecordBlockView& SharedRecordBlockView();
+
 // Reads the record block at the current position as a record of type T (its string count
 // and fixed part size). Fixed-part bytes missing from a short block read as zero. Raises as
 // ReadRecordBlock of zlibio does.
 template <class T>
 std::unique_ptr<T> ReadRecordBlock(TByteSource& file) {
-  TRecordBlockContent block = ReadRecordBlock(file, T::StringCount, T::FixedSize);
+  TRecordBlockView& block = SharedRecordBlockView();
+  ReadRecordBlock(file, T::StringCount, T::FixedSize, block);
   auto record = std::make_unique<T>();
-  TakeStringFields(*record, block.Strings);
-  DecodeFixedPart(*record, block.Fixed.data());
+  AssignStringFields(*record, block.Strings);
+  DecodeFixedPart(*record, block.Fixed);
   return record;
 }
 

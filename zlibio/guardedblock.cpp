@@ -20,6 +20,9 @@ class TBlockSink {
  public:
   virtual ~TBlockSink() = default;
   virtual std::size_t Put(const std::uint8_t* data, std::size_t count) = 0;
+  // Room for the next count bytes to be read into directly, or null; Added then counts them.
+  virtual std::uint8_t* Room(std::size_t) { return nullptr; }
+  void Added(std::size_t count) { count_ += count; }
   std::size_t Count() const { return count_; }
 
  protected:
@@ -40,6 +43,37 @@ class TBufferSink : public TBlockSink {
  private:
   std::uint8_t* buffer_;
   std::size_t size_;
+};
+
+// Into a buffer that grows with the data and is kept for the next block: its bytes beyond
+// Count() are left over from earlier blocks.
+class TReusedBufferSink : public TBlockSink {
+ public:
+  TReusedBufferSink(std::string& buffer, std::size_t limit) : buffer_(buffer), limit_(limit) {}
+  std::size_t Put(const std::uint8_t* data, std::size_t count) override {
+    const std::size_t n = std::min(count, limit_ - count_);
+    if (n != 0) std::memcpy(Grow(n), data, n);
+    count_ += n;
+    return n;
+  }
+  std::uint8_t* Room(std::size_t count) override {
+    return count <= limit_ - count_ ? Grow(count) : nullptr;
+  }
+
+ private:
+  std::uint8_t* Grow(std::size_t count) {
+    if (buffer_.size() < count_ + count) {
+      try {
+        buffer_.resize(std::min(limit_, std::max(count_ + count, 2 * buffer_.size())));
+      } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+      }
+    }
+    return reinterpret_cast<std::uint8_t*>(&buffer_[0]) + count_;
+  }
+
+  std::string& buffer_;
+  std::size_t limit_;
 };
 
 class TStringSink : public TBlockSink {
@@ -88,9 +122,14 @@ void ReadStoredContent(TByteSource& file, const TGuardedBlockHeader& header, TBl
   std::int64_t left = header.ContentSize;
   while (left > 0) {
     const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof chunk));
-    file.Read(chunk, n);
-    adler = adler32(adler, chunk, static_cast<uInt>(n));
-    sink.Put(chunk, n);
+    // Straight into the sink where it has room, else through the chunk.
+    std::uint8_t* room = sink.Room(n);
+    file.Read(room ? room : chunk, n);
+    adler = adler32(adler, room ? room : chunk, static_cast<uInt>(n));
+    if (room)
+      sink.Added(n);
+    else
+      sink.Put(chunk, n);
     left -= static_cast<std::int64_t>(n);
   }
   if (static_cast<std::uint32_t>(adler) != header.ContentAdler) throw EZlibDataError();
@@ -111,8 +150,8 @@ void ReadDeflatedContent(TByteSource& file, const TGuardedBlockHeader& header, T
 
 // Checks everything the header alone tells, then reads the content into the sink. Nothing
 // reaches the sink before the header has passed.
-void ReadBlockContent(TByteSource& file, std::int32_t expectedSize, TBlockSink& sink) {
-  const TGuardedBlockHeader header = ReadGuardedBlockHeader(file);
+void ReadContentAfterHeader(TByteSource& file, const TGuardedBlockHeader& header,
+                            std::int32_t expectedSize, TBlockSink& sink) {
   if (header.ContentSize != expectedSize || header.ContentSize < 0) throw EZlibDataError();
   if (header.StoredSize == StoredBlockSize) {
     if (header.ContentSize > file.Remaining()) RaiseReadBeyondEnd();
@@ -123,6 +162,10 @@ void ReadBlockContent(TByteSource& file, std::int32_t expectedSize, TBlockSink& 
     throw EZlibDataError();
   if (header.StoredSize > file.Remaining()) RaiseReadBeyondEnd();
   ReadDeflatedContent(file, header, sink);
+}
+
+void ReadBlockContent(TByteSource& file, std::int32_t expectedSize, TBlockSink& sink) {
+  ReadContentAfterHeader(file, ReadGuardedBlockHeader(file), expectedSize, sink);
 }
 
 }  // namespace
@@ -146,6 +189,14 @@ std::int64_t MaxInflatedSize(std::int32_t storedSize) {
 void ReadGuardedBlock(TByteSource& file, void* destination, std::int32_t size) {
   TBufferSink sink(destination, size > 0 ? static_cast<std::size_t>(size) : 0);
   ReadBlockContent(file, size, sink);
+}
+
+std::size_t ReadGuardedBlockContentAfter(TByteSource& file, const TGuardedBlockHeader& header,
+                                         std::string& buffer) {
+  TReusedBufferSink sink(buffer,
+                         header.ContentSize > 0 ? static_cast<std::size_t>(header.ContentSize) : 0);
+  ReadContentAfterHeader(file, header, header.ContentSize, sink);
+  return sink.Count();
 }
 
 std::string ReadGuardedBlockContent(TByteSource& file, std::int32_t expectedSize) {

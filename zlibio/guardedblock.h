@@ -34,6 +34,13 @@ std::int64_t MaxInflatedSize(std::int32_t storedSize);
 // the file. Nothing is read into destination before the header has passed its checks.
 void ReadGuardedBlock(TByteSource& file, void* destination, std::int32_t size);
 
+// As ReadGuardedBlockContent for the block whose header was just read with
+// ReadGuardedBlockHeader (the position lies after it): the content goes to the start of
+// buffer, which grows to hold it and is never shrunk, so that it serves the next block
+// without allocating; returns the content's size.
+std::size_t ReadGuardedBlockContentAfter(TByteSource& file, const TGuardedBlockHeader& header,
+                                         std::string& buffer);
+
 // As ReadGuardedBlock for a block that must hold expectedSize bytes, returning the content.
 // Memory grows with the data actually read, so a damaged size never causes a large
 // allocation.

@@ -7,29 +7,38 @@
 #include "zlibio/littleendian.h"
 #include "zlibio/zlibexception.h"
 
-TRecordBlockContent ReadRecordBlock(TByteSource& file, int stringCount, std::size_t fixedSize) {
-  // The header is checked on its own first, so that a damaged ContentSize is never trusted;
-  // the block is then read from its start as a guarded block of that size.
-  const std::int64_t start = file.Position();
+void ReadRecordBlock(TByteSource& file, int stringCount, std::size_t fixedSize,
+                     TRecordBlockView& view) {
+  // The header is checked on its own first, so that a damaged ContentSize is never trusted.
   const TGuardedBlockHeader header = ReadGuardedBlockHeader(file);
-  file.Seek(start);
-  const std::string scratch = ReadGuardedBlockContent(file, header.ContentSize);
+  std::size_t left = ReadGuardedBlockContentAfter(file, header, view.content_);
 
-  TRecordBlockContent record;
-  record.Strings.reserve(static_cast<std::size_t>(std::max(stringCount, 0)));
-  const auto* p = reinterpret_cast<const std::uint8_t*>(scratch.data());
-  std::size_t left = scratch.size();
+  view.Strings.clear();
+  const auto* p = reinterpret_cast<const std::uint8_t*>(view.content_.data());
   for (int i = 0; i < stringCount; ++i) {
     if (left < 4) throw EZlibDataError();
     const std::uint32_t length = GetUInt32LE(p);
     p += 4;
     left -= 4;
     if (length > left) throw EZlibDataError();
-    record.Strings.emplace_back(reinterpret_cast<const char*>(p), length);
+    view.Strings.emplace_back(reinterpret_cast<const char*>(p), length);
     p += length;
     left -= length;
   }
-  record.Fixed.assign(fixedSize, 0);
-  std::copy(p, p + std::min(left, fixedSize), record.Fixed.begin());
+  if (left >= fixedSize) {
+    view.Fixed = p;
+    return;
+  }
+  view.fixed_.assign(fixedSize, 0);
+  std::copy(p, p + left, view.fixed_.begin());
+  view.Fixed = view.fixed_.data();
+}
+
+TRecordBlockContent ReadRecordBlock(TByteSource& file, int stringCount, std::size_t fixedSize) {
+  TRecordBlockView view;
+  ReadRecordBlock(file, stringCount, fixedSize, view);
+  TRecordBlockContent record;
+  record.Strings.assign(view.Strings.begin(), view.Strings.end());
+  record.Fixed.assign(view.Fixed, view.Fixed + fixedSize);
   return record;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zlibio/bytesource.h"
@@ -20,3 +21,20 @@ struct TRecordBlockContent {
 // by an older writer then has its newer fields at their neutral value. A string length that
 // runs past the content raises EZlibDataError; otherwise errors as ReadGuardedBlock.
 TRecordBlockContent ReadRecordBlock(TByteSource& file, int stringCount, std::size_t fixedSize);
+
+// A record block's parts as views into memory the view keeps and reuses for the next block,
+// so that reading many records costs no allocations but the records' own.
+class TRecordBlockView {
+ public:
+  std::vector<std::string_view> Strings;  // valid until the next read into this view
+  const std::uint8_t* Fixed = nullptr;    // the fixed part's bytes, missing ones zero
+
+ private:
+  friend void ReadRecordBlock(TByteSource&, int, std::size_t, TRecordBlockView&);
+  std::string content_;
+  std::vector<std::uint8_t> fixed_;
+};
+
+// As ReadRecordBlock above, into a view.
+void ReadRecordBlock(TByteSource& file, int stringCount, std::size_t fixedSize,
+                     TRecordBlockView& view);

@@ -93,6 +93,8 @@ bool SaveScreenPicture(const std::string& file) {
 
 TAutomationDriver::TAutomationDriver(std::vector<TScriptCommand> commands)
     : commands_(std::move(commands)), context_(std::make_unique<QObject>()) {
+  for (const TScriptCommand& c : commands_)
+    if (c.Name == "cancel-at-check") cancelAtCheck_ = std::stoll(c.Args[0]);
   forms::AddListener(this);
 }
 
@@ -240,6 +242,7 @@ TAutomationDriver::Outcome TAutomationDriver::Try(const TScriptCommand& c,
     };
     return Outcome::Done;
   }
+  if (name == "cancel-at-check") return Outcome::Done;  // armed from the start
   if (name == "wait-file") {
     // A test acting from outside (inserting a disk, say) tells the script it is done.
     if (host::Exists(c.Args[0])) return Outcome::Done;

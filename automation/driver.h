@@ -44,6 +44,10 @@ class TAutomationDriver : public forms::TFormsListener {
   forms::TBoxAnswer AnswerMessageBox(const forms::TMessageBoxQuery& box) override;
   // The highest progress a gauge has reported.
   void ProgressChanged(long long progress) override;
+  // The check point (counted from 1) at which the script's cancel-at-check confirms the
+  // cancel, or 0. It holds from the start of the run, wherever the command stands, so
+  // that the point does not depend on when the script reaches it.
+  long long CancelAtCheck() const { return cancelAtCheck_; }
 
   // Called once when a command fails; the default ends the application with exit code 1.
   std::function<void(const std::string& message)> OnFailure;
@@ -76,6 +80,7 @@ class TAutomationDriver : public forms::TFormsListener {
   bool failed_ = false;
   bool stepping_ = false;
   long long progress_ = -1;
+  long long cancelAtCheck_ = 0;
   std::chrono::milliseconds timeout_{30000};
   std::unique_ptr<QTimer> idleTimer_;
   std::chrono::steady_clock::time_point idleSince_, lastTick_;

@@ -38,6 +38,7 @@ constexpr CommandShape kCommands[] = {
     {"read", 1, 1, "read CONTROL"},
     {"picture", 1, 1, "picture FILE.png"},
     {"wait-file", 1, 1, "wait-file HOSTPATH"},
+    {"cancel-at-check", 1, 1, "cancel-at-check N"},
 };
 
 void CheckArguments(const TScriptCommand& c) {
@@ -52,12 +53,14 @@ void CheckArguments(const TScriptCommand& c) {
     if (k != "enter" && k != "escape" && k != "tab")
       throw EScriptError(c.Line, "unknown key '" + a0 + "' (Enter, Escape or Tab)");
   }
-  if (c.Name == "wait-progress") {
+  if (c.Name == "wait-progress" || c.Name == "cancel-at-check") {
     bool digits =
         !a0.empty() && a0.size() <= 10 &&
         std::all_of(a0.begin(), a0.end(), [](unsigned char ch) { return std::isdigit(ch); });
     if (!digits || std::stoll(a0) > 2147483647LL)
-      throw EScriptError(c.Line, "wait-progress wants a whole number, not '" + a0 + "'");
+      throw EScriptError(c.Line, c.Name + " wants a whole number, not '" + a0 + "'");
+    if (c.Name == "cancel-at-check" && std::stoll(a0) == 0)
+      throw EScriptError(c.Line, "cancel-at-check counts check points from 1, not 0");
   }
 }
 

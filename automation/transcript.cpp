@@ -111,11 +111,16 @@ void RecordScriptError(int line, const std::string& command, const std::string& 
   Write(e);
 }
 
-void RecordExit(int code) {
+void RecordExit(int code, const std::string& reason) {
   nlohmann::ordered_json e;
   e["event"] = "exit";
   e["code"] = code;
+  if (!reason.empty()) e["reason"] = reason;
   Write(e);
+}
+
+void RecordEvent(const nlohmann::ordered_json& event) {
+  Write(event);
 }
 
 }  // namespace automation

@@ -3,6 +3,7 @@
 // script errors and the exit code. Texts are written as UTF-8.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace automation {
@@ -14,6 +15,10 @@ bool TranscriptOpen();
 
 // A script command that failed; the texts in UTF-8.
 void RecordScriptError(int line, const std::string& command, const std::string& message);
-void RecordExit(int code);
+// The exit event; reason (completed, cancelled, failed, misuse, restart-required) is left
+// out when empty.
+void RecordExit(int code, const std::string& reason = "");
+// Any other event of the program, written as it is (texts in UTF-8).
+void RecordEvent(const nlohmann::ordered_json& event);
 
 }  // namespace automation

@@ -3,6 +3,7 @@
 // ended without one, 2 when it could not begin (no display, no machine, bad automation
 // script, a bad switch). --help and --version print their text and exit 0.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,7 +20,10 @@
 #include "platform/machine/machine.h"
 #include "platform/winsim/machine_open.h"
 #include "programs/setup/display.h"
+#include "programs/setup/qtmessages.h"
+#include "programs/setup/runwatch.h"
 #include "programs/setup/switches.h"
+#include "programs/setup/unattended.h"
 #include "resources/registration.h"
 #include "setup/finish.h"
 #include "setup/messages.h"
@@ -78,6 +82,9 @@ int main(int argc, char** argv) {
   argc = static_cast<int>(windowsArgs.size());
   argv = windowsArgv.data();
 
+  // An unattended run needs no display; --log is the transcript.
+  if (switches.Unattended) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!switches.LogFile.empty()) setenv("SETUP_TRANSCRIPT", switches.LogFile.c_str(), 1);
   std::string noDisplay;
   if (!DisplayAvailable(noDisplay)) {
     std::fprintf(stderr, "%s\n", noDisplay.c_str());
@@ -92,14 +99,29 @@ int main(int argc, char** argv) {
     return kExitMisused;
   }
 
+  RouteQtMessagesToTranscript();
   forms::TApplication application(argc, argv);
   try {
     automation::Start();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "setup: %s\n", e.what());
-    automation::RecordExit(kExitMisused);
+    automation::RecordExit(kExitMisused, "misuse");
     return kExitMisused;
   }
+  FlushEarlyQtMessages();
+  std::unique_ptr<TUnattendedRun> unattended;
+  if (switches.Unattended)
+    unattended = std::make_unique<TUnattendedRun>(switches.AcceptLicense, switches.Restart);
+  std::unique_ptr<TRunWatch> watch;
+  // The end of every run after this point: the last line, the check points, the exit event.
+  auto finish = [&](int code) {
+    const std::string reason = watch ? watch->Reason(code) : "failed";
+    if (unattended) unattended->PrintOutcome(reason);
+    if (switches.CountChecks)
+      std::printf("check points passed: %lld\n", watch ? watch->ChecksPassed() : 0LL);
+    automation::RecordExit(code, reason);
+    return code;
+  };
 
   TSetupState& state = SetupState();
   InitializeProgram(state);
@@ -107,10 +129,8 @@ int main(int argc, char** argv) {
   application.SetTitle(StartupMessage(msgTitle));
   // COM lives as long as the program: initialised before its main code, ended at its end.
   std::unique_ptr<TComInitialization> com;
-  if (!RunProtected([&com] { com = std::make_unique<TComInitialization>(); })) {
-    automation::RecordExit(kExitNotCompleted);
-    return kExitNotCompleted;
-  }
+  if (!RunProtected([&com] { com = std::make_unique<TComInitialization>(); }))
+    return finish(kExitNotCompleted);
 
   RegisterWizardStep();
   // The run list starts its programs through the install support functions.
@@ -125,6 +145,7 @@ int main(int argc, char** argv) {
 
   // Step 2 of the background window: the progress window and the installation.
   RegisterInstallStep(StepForms());
+  watch = std::make_unique<TRunWatch>(!switches.LogFile.empty());
 
   int code = kExitNotCompleted;
   if (RunProtected([] { StartUp(); })) {
@@ -133,6 +154,5 @@ int main(int argc, char** argv) {
     RunProtected([] { FinishUp(); });
     if (state.InstallationCompleted && !automation::Failed()) code = kExitCompleted;
   }
-  automation::RecordExit(code);
-  return code;
+  return finish(code);
 }

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
-struct TSetupSwitches {};
+struct TSetupSwitches {
+  bool Unattended = false;     // --unattended or SETUP_UNATTENDED=1: no user, no script
+  bool AcceptLicense = false;  // --accept-license: the unattended run accepts the license
+  bool Restart = false;        // --restart: the unattended run restarts Windows when asked
+  bool CountChecks = false;    // --count-checks: print how many check points the run passed
+  std::string LogFile;         // --log FILE: the transcript with every change
+};
 
 // Reads the switches: every argument that starts with "-" (and the FILE after --log) is
 // setup's; "/?" asks for help as on Windows. The Windows arguments are left in

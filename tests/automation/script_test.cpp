@@ -63,6 +63,9 @@ TEST(Script, FaultsNameTheirLine) {
       {"key Space", 1, "unknown key 'Space'"},
       {"wait-progress -1", 1, "whole number"},
       {"wait-progress 99999999999", 1, "whole number"},
+      {"cancel-at-check x", 1, "cancel-at-check wants a whole number"},
+      {"cancel-at-check 0", 1, "from 1"},
+      {"cancel-at-check", 1, "usage: cancel-at-check N"},
       {"\n\nset A \"unclosed", 3, "not closed"},
   };
   for (const auto& c : cases) {

@@ -25,7 +25,7 @@ const char* const kKindNames[] = {
     "run program",           "remove path",          "remove file",
     "remove progman entry",  "remove INI key",       "remove INI section",
     "remove registry key",   "empty registry value", "remove registry key if empty",
-    "remove registry value", "release shared file",
+    "remove registry value", "release shared file",  "remove INI file if empty",
 };
 
 // The log's Windows path: an absolute host path is reached through the machine's drives
@@ -87,6 +87,8 @@ int RunUninstallCommand(const Args& args) {
   } else {
     logPath = LogPathOf(args[1]);
   }
+  // How the messages name the log: as typed, or as the listing found it.
+  const std::string logName = byProgram ? win::AnsiToUtf8(logPath) : args[1];
 
   const bool offscreen = UseOffscreenWithoutDisplay();
   int argc = 1;
@@ -106,17 +108,17 @@ int RunUninstallCommand(const Args& args) {
     log.LoadFromFile(logPath);
   } catch (const EInOutError& e) {
     // The system's text alone ("拒绝访问。") does not say which file: name it as typed.
-    std::cerr << "winsim uninstall: cannot read the uninstall log " << args[1] << ": "
+    std::cerr << "winsim uninstall: cannot read the uninstall log " << logName << ": "
               << win::AnsiToUtf8(e.Message()) << "\n";
     automation::RecordExit(1);
     return 1;
   } catch (const Exception& e) {
-    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, args[1])
+    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, logName)
               << "\n";
     automation::RecordExit(1);
     return 1;
   }
-  std::cout << "uninstall log " << args[1] << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
+  std::cout << "uninstall log " << logName << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
   if (!log.AppDir.empty()) std::cout << " in " << win::AnsiToUtf8(log.AppDir);
   std::cout << ", " << log.Count() << " records, undone newest first:\n";
   for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it)

@@ -65,6 +65,9 @@ class TFileExtractor {
   std::int32_t openSlice_ = 0;                         // the slice open in SourceFile between files
   std::string madeDir_;  // the folder of the last temporary file, known to exist
   void FinishInstalled(const TFileItem& entry);
+  // Raises the shared count and records the file; a file that this attempt made is recorded
+  // also when the count cannot be raised, before the error's prompt.
+  void CountSharedFile(const TFileItem& entry);
   void DeleteTemp();
 
   TInstallForm& form_;
@@ -200,16 +203,7 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
     FinishInstalled(entry);
   }
 
-  if ((entry.Flags & fxRefCounted) && HasNewShell()) {
-    stageText_.clear();
-    AddSharedFileRef(dest_, existed_);
-    if (entry.Flags & fxKeepAtUninstall) {
-      form_.UndoLog.AddChange(ukReleaseSharedFile, {dest_}, 0);
-    } else {
-      undoFlags_ |= ffShared | ((entry.Flags & fxSelfRegister) ? ffRegServer : 0);
-      form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
-    }
-  }
+  if ((entry.Flags & fxRefCounted) && HasNewShell()) CountSharedFile(entry);
   // The duties that can ask come after the records, so that Abort in their prompts rolls
   // the file back too. Installed or kept, a library is registered; one left for the restart
   // is not, nor loaded as a font.
@@ -218,6 +212,29 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
     SelfRegisterLibrary(dest_);
   }
   if ((undoFlags_ & ffFont) && !replaced_) LoadFontFile(fontValue_);
+}
+
+void TFileExtractor::CountSharedFile(const TFileItem& entry) {
+  stageText_.clear();
+  const bool keep = entry.Flags & fxKeepAtUninstall;
+  bool countedExisting = false;
+  try {
+    countedExisting = AddSharedFileRef(dest_, existed_);
+  } catch (const std::exception&) {
+    // Nothing was counted, so the shared record would release a use that is not there: a
+    // file this attempt made is recorded as a plain one, so that Abort in the prompt removes
+    // it (and its folder) again. A file that was there before stays in a rollback anyway.
+    if (!existed_ && !keep)
+      form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
+    throw;
+  }
+  if (keep) {
+    form_.UndoLog.AddChange(ukReleaseSharedFile, {dest_}, countedExisting ? rsCountedExisting : 0);
+    return;
+  }
+  undoFlags_ |= ffShared | ((entry.Flags & fxSelfRegister) ? ffRegServer : 0) |
+                (countedExisting ? ffCountedExisting : 0);
+  form_.UndoLog.AddChange(ukRemoveFile, {dest_, temp_, entry.FontName, fontValue_}, undoFlags_);
 }
 
 void TFileExtractor::FinishInstalled(const TFileItem& entry) {

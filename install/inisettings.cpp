@@ -2,8 +2,6 @@
 // entry.
 #include "install/inisettings.h"
 
-#include <algorithm>
-
 #include "common/fileattr.h"
 #include "common/inifunc.h"
 #include "common/pathstr.h"
@@ -25,19 +23,18 @@ std::string IniFileLocation(const std::string& f) {
   return bare ? AppendPathSep(WindowsDirPath()) + f : f;
 }
 
-void WriteIniValue(TInstallRun& run, const std::string& f, const std::string& s,
+void WriteIniValue(TUndoChanges& log, const std::string& f, const std::string& s,
                    const std::string& k, const std::string& v) {
-  const std::string location = f.empty() ? "" : IniFileLocation(f);  // WIN.INI always exists
+  // WIN.INI always exists.
+  const std::string location = f.empty() ? "" : FullPathOf(IniFileLocation(f));
   const bool isNew = !location.empty() && !IsExistingPath(location);
   while (!PutIniValue(s, k, v, f))
     if (AskAbortRetryIgnore(FormatEngineMessage(msgIniEntryError, f),
                             EngineMessage(msgRetryInstruction)))
       return;  // Ignore: the value stays unwritten
-  // A file made here would outlive a rollback that only removes its keys and sections.
-  if (isNew && IsExistingFile(location) &&
-      std::find(run.CreatedIniFiles.begin(), run.CreatedIniFiles.end(), location) ==
-          run.CreatedIniFiles.end())
-    run.CreatedIniFiles.push_back(location);
+  // Removing its keys and sections leaves the file itself, which would keep {app} from
+  // going: recorded before the entry's own records, so that it is undone after them.
+  if (isNew && IsExistingFile(location)) log.AddChange(ukRemoveIniFileIfEmpty, {location}, 0);
 }
 
 }  // namespace
@@ -51,7 +48,7 @@ void WriteIniSettings() {
     const std::string v = ExpandConstants(entry->Value);
     if (!k.empty() && (entry->Flags & nxWriteValue) &&
         !((entry->Flags & nxOnlyNewKey) && IniEntryPresent(s, k, f)))
-      WriteIniValue(form.Run, f, s, k, v);
+      WriteIniValue(form.UndoLog, f, s, k, v);
     // Recorded whether or not the value was written.
     if (entry->Flags & nxRemoveSectionLater) form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, 0);
     if (entry->Flags & nxRemoveEmptySectionLater)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 struct TInstallRun {
   std::string UninstallerPath;      // full path of the uninstaller program (PickUninstallNames)
@@ -12,7 +11,4 @@ struct TInstallRun {
   bool UninstallerWritten = false;  // the file step wrote the uninstaller program
   bool ListingWritten = false;      // the uninstall registry key was written
   bool Completed = false;           // the uninstall log is saved: nothing is rolled back now
-  // INI files that the INI step created; a rollback deletes them (the uninstall log has no
-  // record of them: an uninstall keeps the file, as it keeps what the program wrote into it).
-  std::vector<std::string> CreatedIniFiles;
 };

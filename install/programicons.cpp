@@ -137,17 +137,19 @@ void MakeProgramIcons() {
       form.UndoLog.AddChange(ukRemoveProgmanEntry, {state.GroupName, ""}, 0);
     }
     TIconMaker maker(form, state, progman.get());
-    try {
-      for (const auto& entry : state.IconEntries) {
+    for (const auto& entry : state.IconEntries) {
+      // One icon that cannot be made (a link name the file system refuses, an item that
+      // Program Manager refuses) is shown; the icons after it are still made.
+      try {
         const std::string target = ExpandConstants(entry->Target);
         if ((entry->Flags & ixNeedTarget) != 0 && !IsExistingFile(target)) continue;
         maker.MakeOneIcon(entry->IconName, target, ExpandConstants(entry->Parameters),
                           ExpandConstants(entry->WorkingDir), ExpandConstants(entry->IconFile),
                           entry->IconIndex, (entry->Flags & ixStartMinimized) != 0,
                           (entry->Flags & ixKeepAtUninstall) != 0);
+      } catch (const std::exception& e) {
+        ShowIconError(e);
       }
-    } catch (const std::exception& e) {
-      ShowIconError(e);  // the remaining icon entries are not made
     }
     if (wantUninstallIcon) {
       const std::string title =

@@ -15,6 +15,7 @@
 #include "install/uninstallfiles.h"
 #include "install/uninstalllisting.h"
 #include "platform/kernel32/files.h"
+#include "setup/finish.h"
 #include "setup/state.h"
 
 namespace {
@@ -84,8 +85,9 @@ void TInstallForm::RunInstallSequence() {
       if (!Run.Completed) {
         if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
         if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
-        for (const std::string& file : Run.CreatedIniFiles)
-          win::DeleteFileA(file);
+        // Folders left for the end have no record: they go first, or the application
+        // directory around them could not be removed by the rollback.
+        RemoveDirsAtEnd(SetupState());
         UndoLog.Replay(false);
       }
     } catch (const std::exception& during) {

@@ -104,3 +104,12 @@ std::string ExpandConstants(const std::string& text) {
 std::string ExpandConstants(const char* text) {
   return ExpandConstants(SetupState(), std::string(text ? text : ""));
 }
+
+bool IsFullPathConstant(const std::string& name) {
+  for (const char* folder : {"app", "src", "tmp", "win", "sys", "pf", "cf", "group"})
+    if (name == folder) return true;
+  for (const auto& row : kShellFolderNames)
+    for (const char* folder : row)
+      if (name == folder) return true;
+  return false;
+}

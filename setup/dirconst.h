@@ -17,3 +17,8 @@ std::string ExpandConstants(const TSetupState& state, const std::string& text);
 // string.
 std::string ExpandConstants(const std::string& text);
 std::string ExpandConstants(const char* text);
+
+// Whether the constant {name} stands for a folder by its full path (X:\... or \\...): every
+// folder constant but "sd", which is a drive without its backslash. "groupname", "\" and
+// environment variables name no folder.
+bool IsFullPathConstant(const std::string& name);

@@ -1,6 +1,8 @@
 // FinishUp and RestartWindows.
 #include "setup/finish.h"
 
+#include <algorithm>
+
 #include "common/platformfunc.h"
 #include "forms/dialogs/messagebox.h"
 #include "platform/advapi32/security.h"
@@ -52,12 +54,22 @@ bool RestartWindows() {
   return true;
 }
 
+void RemoveDirsAtEnd(TSetupState& state) {
+  std::vector<std::string>& dirs = state.RemoveAtEndDirs;
+  // A directory below another has the longer name: longest first removes children before
+  // their parents, whatever the order of the directory entries.
+  std::stable_sort(dirs.begin(), dirs.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  dirs.erase(std::remove_if(dirs.begin(), dirs.end(),
+                            [](const std::string& dir) { return win::RemoveDirectoryA(dir) != 0; }),
+             dirs.end());
+}
+
 void FinishUp(TSetupState& state) {
   for (const std::string& file : state.DeleteAtEndFiles)
     win::DeleteFileA(file);
   state.DeleteAtEndFiles.clear();
-  for (const std::string& dir : state.RemoveAtEndDirs)
-    win::RemoveDirectoryA(dir);
+  RemoveDirsAtEnd(state);
   state.RemoveAtEndDirs.clear();
   if (!state.TempDir.empty()) {
     DeleteDirTree(state.TempDir, true, true, true);

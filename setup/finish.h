@@ -11,6 +11,11 @@
 void FinishUp(TSetupState& state);
 void FinishUp();
 
+// Removes the empty directories of RemoveAtEndDirs, the deepest first, so that nested ones go
+// together; those that cannot be removed (not empty) stay in the list. A failed installation
+// calls it before its rollback, so that the application directory can go too.
+void RemoveDirsAtEnd(TSetupState& state);
+
 // Restarts Windows (with the shutdown privilege on Windows NT); shows the restart warning
 // box when that is impossible. Returns whether the restart was requested.
 bool RestartWindows();

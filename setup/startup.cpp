@@ -12,6 +12,7 @@
 #include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/platformfunc.h"
+#include "common/syspaths.h"
 #include "forms/app/application.h"
 #include "forms/dialogs/messagebox.h"
 #include "platform/base/fileconst.h"
@@ -185,6 +186,12 @@ void StartUp(TSetupState& state) {
   for (int i = 0; i <= count; ++i)
     args.push_back(ArgumentAt(i));
   ParseCommandLine(args, state);
+  // The folder pages change the current directory before the file step reads the file
+  // again: a relative "/SL" file is taken as a full path now, and {src} with it.
+  if (state.SingleFileMode) {
+    state.SetupFileName = FullPathOf(state.SetupFileName);
+    state.SourceDir = StripPathSepExceptRoot(ExtractFilePath(state.SetupFileName));
+  }
 
   LoadSetupDataFile(state);
   DiscoverDirectories(state);

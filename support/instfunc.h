@@ -59,9 +59,10 @@ bool ExecuteProgram(const std::string& fileName, const std::string& parameters,
 extern const char* const kSharedDllsKey;
 
 // Counts one more user of a shared file. A file that existed before without a count is
-// taken as used once already. Raises Exception "打开注册表键 ... 出错" when the key cannot
-// be opened or created.
-void AddSharedFileRef(const std::string& fileName, bool existedBefore);
+// taken as used once already; the result says whether that happened, so that a rollback
+// can take both uses back. Raises Exception "打开注册表键 ... 出错" when the key cannot be
+// opened or created.
+bool AddSharedFileRef(const std::string& fileName, bool existedBefore);
 
 // Counts one user less; deletes the value and returns true when no user is left. A missing
 // value returns false and changes nothing; a count that cannot be read counts as 2, so the

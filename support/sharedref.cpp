@@ -84,16 +84,18 @@ void WriteCount(win::HKEY key, const std::string& name, std::int32_t count, win:
 
 }  // namespace
 
-void AddSharedFileRef(const std::string& fileName, bool existedBefore) {
+bool AddSharedFileRef(const std::string& fileName, bool existedBefore) {
   TRegKey key(OpenSharedDllsKey());
   std::int32_t count = 0;
   win::DWORD form = win::REG_DWORD;
   if (RegValuePresent(key.Get(), fileName) && !ReadCount(key.Get(), fileName, count, form))
     count = 0;
   if (count < 0) count = 0;
-  if (count == 0 && existedBefore) count = 1;
+  const bool countedExisting = count == 0 && existedBefore;
+  if (countedExisting) count = 1;
   if (count < INT32_MAX) ++count;
   WriteCount(key.Get(), fileName, count, form);
+  return countedExisting;
 }
 
 bool ReleaseSharedFileRef(const std::string& fileName) {

@@ -153,6 +153,9 @@ void TMainForm::FinishStep() {
       break;
     case 2:
       installed_ = true;
+      // Complete from here on, also when the finished page is closed by its close box
+      // instead of Finish.
+      state.InstallationCompleted = true;
       if (installForm_) installForm_->Free();
       installForm_ = nullptr;
       RunPrograms();

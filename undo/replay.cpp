@@ -48,7 +48,10 @@ void UndoOne(TReplayContext& context, const TUndoRecord& record) {
       UndoRegistry(context, record);
       break;
     case ukReleaseSharedFile:
-      ReleaseSharedFileRef(record.String(0));
+      ReleaseSharedCount(context, record.String(0), record.Param & rsCountedExisting);
+      break;
+    case ukRemoveIniFileIfEmpty:
+      UndoIniFile(context, record);
       break;
     default:  // kinds this program does not know are skipped
       break;

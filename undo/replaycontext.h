@@ -35,6 +35,7 @@ void UndoRemoveFile(TReplayContext& context, const TUndoRecord& record);
 void UndoProgmanEntry(TReplayContext& context, const TUndoRecord& record);
 void UndoIniKey(const TUndoRecord& record);
 void UndoIniSection(const TUndoRecord& record);
+void UndoIniFile(TReplayContext& context, const TUndoRecord& record);
 void UndoRegistry(TReplayContext& context, const TUndoRecord& record);
 
 // Waits the given time through the sleep set with SetReplaySleep.
@@ -43,6 +44,9 @@ void ReplaySleep(unsigned milliseconds);
 // Deletes an installed file (and the side files of a help file); a failed delete makes the
 // result false. With notify, the deletion is announced and the folder noted.
 void DeleteInstalledFile(TReplayContext& context, const std::string& name, bool notify);
+// Releases one use of a shared file (ReleaseSharedFileRef); in a rollback, with
+// countedExisting, also the use that the count was started with.
+void ReleaseSharedCount(TReplayContext& context, const std::string& file, bool countedExisting);
 // Removes the font registration of an installed font and the loaded font.
 void RemoveInstalledFont(TReplayContext& context, const std::string& valueName,
                          const std::string& fontFile);

@@ -1,8 +1,12 @@
 // Undoing INI and registry entries: keys and sections of INI files (WIN.INI for an empty
-// file name), registry keys and values under the root key kept in the record's param.
+// file name), INI files the installation created, registry keys and values under the root
+// key kept in the record's param.
+#include "common/fileattr.h"
 #include "common/regfunc.h"
 #include "common/regkey.h"
 #include "platform/advapi32/registry.h"
+#include "platform/base/fileconst.h"
+#include "platform/kernel32/files.h"
 #include "platform/kernel32/profile.h"
 #include "undo/replay.h"
 #include "undo/replaycontext.h"
@@ -34,6 +38,41 @@ bool KeyOpens(const TUndoRecord& record) {
 }
 
 // Queries whether the key has neither subkeys nor values; false when the query fails.
+// A file opened for reading, closed on every path.
+class TReadOnlyFile {
+ public:
+  explicit TReadOnlyFile(const std::string& name)
+      : handle_(win::CreateFileA(name, win::GENERIC_READ,
+                                 win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr,
+                                 win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, 0)) {}
+  ~TReadOnlyFile() {
+    if (IsOpen()) win::CloseHandle(handle_);
+  }
+  TReadOnlyFile(const TReadOnlyFile&) = delete;
+  TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
+  bool IsOpen() const { return handle_ != win::INVALID_HANDLE_VALUE; }
+  win::HANDLE Handle() const { return handle_; }
+
+ private:
+  win::HANDLE handle_;
+};
+
+// Whether the file holds nothing but blank lines: no section, key or comment that anyone
+// wrote. A file that cannot be read is not blank.
+bool IniFileIsBlank(const std::string& fileName) {
+  TReadOnlyFile file(fileName);
+  if (!file.IsOpen()) return false;
+  char buffer[4096];
+  for (;;) {
+    win::DWORD got = 0;
+    if (!win::ReadFile(file.Handle(), buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    for (win::DWORD i = 0; i < got; ++i)
+      if (buffer[i] != ' ' && buffer[i] != '\t' && buffer[i] != '\r' && buffer[i] != '\n')
+        return false;
+  }
+}
+
 bool KeyIsEmpty(const TRegKey& key, bool& empty) {
   win::DWORD subKeys = 0, values = 0;
   if (win::RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
@@ -63,6 +102,15 @@ void UndoIniSection(const TUndoRecord& record) {
   if ((record.Param & sfOnlyIfEmpty) && !IniSectionIsEmpty(record.String(1), record.String(0)))
     return;
   DeleteIniEntry(record.String(0), record.String(1), nullptr);
+}
+
+void UndoIniFile(TReplayContext& context, const TUndoRecord& record) {
+  const std::string file = record.String(0);
+  // A rollback takes the whole file back, as it takes back the files of the file step; an
+  // uninstall keeps what the program or the user wrote into it.
+  if (file.empty() || !IsExistingFile(file)) return;
+  if (context.Uninstalling && !IniFileIsBlank(file)) return;
+  DeleteInstalledFile(context, file, false);
 }
 
 void UndoRegistry(TReplayContext& context, const TUndoRecord& record) {

@@ -140,10 +140,13 @@ void UndoRemoveFile(TReplayContext& context, const TUndoRecord& record) {
   // Nor does the rename stay recorded for the next start.
   if (name != installed && !CancelReplaceAtRestart(pending, installed)) context.Result = false;
 
-  if (!context.Uninstalling && (flags & ffExisted)) {
-    // The destination was there before: it stays, with its new content.
-    if (flags & ffShared) ReleaseSharedFileRef(installed);
+  // In a rollback the destination stays when it was there before, with its new content, and
+  // also when the new file only waits for the restart. The temporary file waiting there is
+  // never shared: it goes whatever the count says.
+  const bool destinationWasThere = (flags & (ffExisted | ffCountedExisting)) || name != installed;
+  if (!context.Uninstalling && destinationWasThere) {
     if (name != installed) DeleteInstalledFile(context, name, notify);
+    if (flags & ffShared) ReleaseSharedCount(context, installed, flags & ffCountedExisting);
     return;
   }
   if (flags & ffShared) {
@@ -155,6 +158,11 @@ void UndoRemoveFile(TReplayContext& context, const TUndoRecord& record) {
   if (flags & ffFont) RemoveInstalledFont(context, record.String(2), record.String(3));
   if (context.Uninstalling || !(flags & ffKeepOnRollback))
     DeleteInstalledFile(context, name, notify);
+}
+
+void ReleaseSharedCount(TReplayContext& context, const std::string& file, bool countedExisting) {
+  const bool released = ReleaseSharedFileRef(file);
+  if (countedExisting && !context.Uninstalling && !released) ReleaseSharedFileRef(file);
 }
 
 bool CallDllUnregisterServer(const std::string& fileName) {

@@ -16,9 +16,12 @@ enum TUndoKind : std::uint8_t {
   ukRemoveRegKeyIfEmpty = 8,  // [0] subkey; param: root key
   ukRemoveRegValue = 9,       // [0] subkey, [1] value name; param: root key
   ukReleaseSharedFile = 10,   // [0] file
+  // Above the kinds of the original format: [0] an INI file the installation created. An
+  // uninstall deletes it when it holds nothing but blank lines; a rollback deletes it.
+  ukRemoveIniFileIfEmpty = 11,
 };
 
-constexpr std::uint8_t kLastUndoKind = ukReleaseSharedFile;
+constexpr std::uint8_t kLastUndoKind = ukRemoveIniFileIfEmpty;
 
 // ukRunProgram
 constexpr std::uint32_t rfNoWait = 1;
@@ -37,6 +40,13 @@ constexpr std::uint32_t ffFont = 4;
 constexpr std::uint32_t ffShared = 8;
 constexpr std::uint32_t ffRegServer = 16;
 constexpr std::uint32_t ffNotifyShell = 32;
+// A shared file that existed with no count: AddSharedFileRef counted it as used once before
+// adding this installation's use. A rollback takes that use back too (and keeps the file);
+// an uninstall leaves it, as the other user of the file is still there.
+constexpr std::uint32_t ffCountedExisting = 64;
+
+// ukReleaseSharedFile: the same for a shared file kept at uninstall.
+constexpr std::uint32_t rsCountedExisting = 1;
 
 // ukRemoveIniSection
 constexpr std::uint32_t sfOnlyIfEmpty = 1;

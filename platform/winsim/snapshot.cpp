@@ -129,7 +129,11 @@ std::string ValueText(DWORD type, const std::vector<BYTE>& data) {
       start = end + 1;
     }
   } else {
-    out << "type" << type << " hex:";
+    // The bytes of a binary value, and of every other type, which is named by its number.
+    if (type == REG_BINARY)
+      out << "binary hex:";
+    else
+      out << "type" << type << " hex:";
     char byte[4];
     for (size_t i = 0; i < data.size(); ++i) {
       std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", data[i]);

@@ -1,7 +1,10 @@
 // Reads the header and the entry lists of a JSON package description into records.
 #include "programs/mksetup/entries.h"
 
+#include <cctype>
+
 #include "programs/mksetup/sources.h"
+#include "setup/dirconst.h"
 
 namespace mksetup {
 
@@ -84,6 +87,11 @@ TIniItem ReadIni(const TNode& n, const TEntryContext&) {
 
 TRegItem ReadReg(const TNode& n, const TEntryContext&) {
   TRegItem r = ReadRecord<TRegItem>(n, {"RootKey", "SubKey"});
+  // The uninstall never deletes a root key itself: such a record would only fail.
+  if ((r.Flags & (gxRemoveKeyLater | gxRemoveEmptyKeyLater)) &&
+      r.SubKey.find_first_not_of('\\') == std::string::npos)
+    n["SubKey"].Fail(
+        "a key removed at uninstall needs a subkey: the root key itself is never removed");
   if (!n.Has("ValueType")) r.ValueType = n.Has("ValueData") ? rdText : rdKeyOnly;
   // The data's form follows the value type.
   if (n.Has("ValueData")) {
@@ -103,6 +111,30 @@ TRegItem ReadReg(const TNode& n, const TEntryContext&) {
 
 TDeleteItem ReadDelete(const TNode& n, const TEntryContext&) {
   return ReadRecord<TDeleteItem>(n, {"Name"});
+}
+
+// Whether the name gives a full path once its constants are expanded: X:\..., \\server...,
+// or a folder constant, alone or followed by "\".
+bool NamesFullPath(const std::string& name) {
+  const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                     name[1] == ':' && name[2] == '\\';
+  if (drive || (name.size() > 2 && name.compare(0, 2, "\\\\") == 0)) return true;
+  const std::size_t close = name.find('}');
+  if (name.empty() || name[0] != '{' || close == std::string::npos) return false;
+  if (name.compare(0, close + 2, "{sd}\\") == 0) return true;
+  return IsFullPathConstant(name.substr(1, close - 1)) &&
+         (close + 1 == name.size() || name[close + 1] == '\\');
+}
+
+// What the uninstall deletes must lie below a full path: a relative name would be taken
+// from wherever the uninstaller runs, so the uninstall refuses it.
+TDeleteItem ReadUninstallDelete(const TNode& n, const TEntryContext& context) {
+  TDeleteItem r = ReadDelete(n, context);
+  if (!NamesFullPath(r.Name))
+    n["Name"].Fail(
+        "an uninstall deletion must name a full path: X:\\..., \\\\server\\... or a folder "
+        "constant such as {app}\\");
+  return r;
 }
 
 TRunItem ReadRun(const TNode& n, const TEntryContext&) {
@@ -134,7 +166,7 @@ void ReadEntries(const TNode& top, const TEntryContext& context, TPackage& packa
   ReadList(top, "ini", context, ReadIni, d.IniEntries);
   ReadList(top, "registry", context, ReadReg, d.RegEntries);
   ReadList(top, "installDelete", context, ReadDelete, d.InstallDeletes);
-  ReadList(top, "uninstallDelete", context, ReadDelete, d.UninstallDeletes);
+  ReadList(top, "uninstallDelete", context, ReadUninstallDelete, d.UninstallDeletes);
   ReadList(top, "run", context, ReadRun, d.RunEntries);
   ReadList(top, "uninstallRun", context, ReadRun, d.UninstallRunEntries);
 }

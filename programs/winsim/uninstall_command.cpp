@@ -26,7 +26,7 @@ const char* const kKindNames[] = {
     "run program",           "remove path",          "remove file",
     "remove progman entry",  "remove INI key",       "remove INI section",
     "remove registry key",   "empty registry value", "remove registry key if empty",
-    "remove registry value", "release shared file",
+    "remove registry value", "release shared file",  "remove INI file if empty",
 };
 
 // The log's Windows path: an absolute host path is reached through the machine's drives
@@ -80,8 +80,6 @@ int RunUninstall(const TUninstallOptions& o) {
   const bool byProgram = !o.program.empty();
   if (byProgram == !o.log.empty()) throw EUsage("give either PATH-OF-LOG or --program KEY");
   win::SetCurrentMachine(win::Machine::Open(o.dir));
-  // The log as it was typed (or the key of the program whose log it is).
-  const std::string& typed = byProgram ? o.program : o.log;
   std::string logPath;
   if (byProgram) {
     // The log lies beside the uninstaller that the listing starts.
@@ -90,8 +88,10 @@ int RunUninstall(const TUninstallOptions& o) {
     std::cout << "program " << win::AnsiToUtf8(program.DisplayName) << " (" << program.Root << "\\"
               << win::AnsiToUtf8(program.Key) << ")\n";
   } else {
-    logPath = LogPathOf(typed);
+    logPath = LogPathOf(o.log);
   }
+  // How the messages name the log: as typed, or as the listing found it.
+  const std::string logName = byProgram ? win::AnsiToUtf8(logPath) : o.log;
 
   const bool offscreen = UseOffscreenWithoutDisplay();
   int argc = 1;
@@ -111,17 +111,17 @@ int RunUninstall(const TUninstallOptions& o) {
     log.LoadFromFile(logPath);
   } catch (const EInOutError& e) {
     // The system's text alone ("拒绝访问。") does not say which file: name it as typed.
-    std::cerr << "winsim uninstall: cannot read the uninstall log " << typed << ": "
+    std::cerr << "winsim uninstall: cannot read the uninstall log " << logName << ": "
               << win::AnsiToUtf8(e.Message()) << "\n";
     automation::RecordExit(1);
     return 1;
   } catch (const Exception& e) {
-    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, typed)
+    std::cerr << "winsim uninstall: " << AsTyped(win::AnsiToUtf8(e.Message()), logPath, logName)
               << "\n";
     automation::RecordExit(1);
     return 1;
   }
-  std::cout << "uninstall log " << typed << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
+  std::cout << "uninstall log " << logName << ": \"" << win::AnsiToUtf8(log.AppName) << "\"";
   if (!log.AppDir.empty()) std::cout << " in " << win::AnsiToUtf8(log.AppDir);
   std::cout << ", " << log.Count() << " records, undone newest first:\n";
   for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it)

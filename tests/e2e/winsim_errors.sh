@@ -55,6 +55,14 @@ run_case hold-share        2 "unknown share letter x|Usage: winsim hold" "$work/
 run_case uninstall-folder  1 "cannot read the uninstall log $work/folder" "$work/m"   "$w" uninstall "$work/m" "$work/folder"
 run_case uninstall-garbage 1 "$work/garbage.dat"                       "$work/m"      "$w" uninstall "$work/m" "$work/garbage.dat"
 case "$CASE_OUTPUT" in *'D:\garbage.dat'*) fail "uninstall-garbage: the mapped drive is shown: $CASE_OUTPUT" ;; esac
+# A listed program whose log is damaged: the message names the log the listing led to.
+listing='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Prog_qz1'
+"$w" reg add "$work/m" "$listing" /v DisplayName /d Prog >/dev/null
+"$w" reg add "$work/m" "$listing" /v UninstallString /d 'C:\Prog\unins000.exe' >/dev/null
+mkdir -p "$work/m/drives/c/Prog"
+printf 'x' >"$work/m/drives/c/Prog/unins000.dat"
+run_case uninstall-program 1 'C:\Prog\unins000.dat'                   "$work/m"      "$w" uninstall "$work/m" --program Prog_qz1
+case "$CASE_OUTPUT" in *'--program'*) fail "uninstall-program: the option stands for the log: $CASE_OUTPUT" ;; esac
 run_case log-none          0 "no event logs"                           "$work/m"      "$w" log "$work/m"
 run_case reboot-failed     1 "(failed, error 2|1 step failed"          -              "$w" reboot "$work/w95"
 run_case reg-added         0 "completed successfully"                  -              "$w" reg add "$work/m" 'HKLM\Software\T' /v V /d new /f

@@ -88,17 +88,27 @@ TEST_F(ExtractCancelTest, ACancelAtEveryCheckPointRollsBackCompletely) {
 }
 
 TEST_F(ExtractCancelTest, AbortInEveryPromptRollsBackCompletely) {
-  enum Kind { kCorrupt, kReadOnly, kSelfRegister, kFont };
+  enum Kind { kCorrupt, kReadOnly, kSelfRegister, kFont, kShared };
   struct Case {
     Kind kind;
     const char* prompt;  // the text the Abort answer goes to
   } cases[] = {{kCorrupt, "源文件已破损"},
                {kReadOnly, "只读"},
                {kSelfRegister, "DLL/OCX"},
-               {kFont, "AddFontResource"}};
+               {kFont, "AddFontResource"},
+               // Without administrative rights on NT the shared count cannot be raised.
+               {kShared, "SharedDLLs"}};
   for (const Case& c : cases) {
     Fresh();
-    if (c.kind == kCorrupt) {
+    if (c.kind == kShared) {
+      win::MachineOptions options;
+      options.admin = false;
+      StartMachine(options);
+      TFileItem entry = FileEntry("{app}\\s.dll");
+      entry.Flags = fxRefCounted;
+      AddFile(entry, "shared");
+      Build();
+    } else if (c.kind == kCorrupt) {
       AddFile(FileEntry("{app}\\a.dat"), SampleContents(20000, 2));
       Build();
       std::string slice = built_.Slices[0];

@@ -214,7 +214,7 @@ TEST_F(ExtractDutiesTest, SharedFilesAreCountedOnTheNewShellOnly) {
   } cases[] = {
       {"nt4", false, fxRefCounted, "1", {"2 8 C:\\App\\s.dll|||"}},
       // An existing file without a count was used once already; kept, it is counted too.
-      {"nt4", true, fxRefCounted, "2", {"2 8 C:\\App\\s.dll|||"}},
+      {"nt4", true, fxRefCounted, "2", {"2 72 C:\\App\\s.dll|||"}},
       {"nt4", false, fxRefCounted | fxKeepAtUninstall, "1", {"10 0 C:\\App\\s.dll"}},
       {"win95", false, fxRefCounted, "1", {"2 8 C:\\App\\s.dll|||"}},
       // No new shell: installed like any file, but neither counted nor recorded.

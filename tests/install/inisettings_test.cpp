@@ -39,13 +39,14 @@ TEST_F(IniSettingsTest, EachEntryWritesAndRecordsAsItsFlagsSay) {
        "Path",
        nxWriteValue | nxRemoveKeyLater,
        "C:\\App\\bin",
-       {"4 0 C:\\App\\app.ini|Settings|Path"}},
-      // Records in the order section, section if empty, key.
+       {"11 0 C:\\App\\app.ini", "4 0 C:\\App\\app.ini|Settings|Path"}},
+      // Records in the order section, section if empty, key; a file the write made comes
+      // first.
       {"{app}\\app.ini",
        "Path",
        nxWriteValue | allLater,
        "C:\\App\\bin",
-       {"5 0 C:\\App\\app.ini|Settings", "5 1 C:\\App\\app.ini|Settings",
+       {"11 0 C:\\App\\app.ini", "5 0 C:\\App\\app.ini|Settings", "5 1 C:\\App\\app.ini|Settings",
         "4 0 C:\\App\\app.ini|Settings|Path"}},
       // Without nxWriteValue only the records are made.
       {"{app}\\app.ini", "Path", nxRemoveSectionLater, "<none>", {"5 0 C:\\App\\app.ini|Settings"}},

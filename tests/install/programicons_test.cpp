@@ -262,7 +262,7 @@ TEST_F(ProgramIconsTest, TheUninstallIconIsMadeWhenNoListingOffersTheUninstall) 
   }
 }
 
-TEST_F(ProgramIconsTest, ALinkThatCannotBeSavedEndsTheLoopButNotTheInstallation) {
+TEST_F(ProgramIconsTest, ALinkThatCannotBeSavedIsShownAndTheNextIconsAreMade) {
   SetupState().SetupHeader.Options = hoMakeUninstaller | hoForceUninstallIcon;
   AddIcon("{group}\\甲", "{app}\\a.exe");
   AddIcon("{group}\\乙", "{app}\\b.exe");
@@ -277,12 +277,12 @@ TEST_F(ProgramIconsTest, ALinkThatCannotBeSavedEndsTheLoopButNotTheInstallation)
   EXPECT_EQ(Boxes(), 1);
   EXPECT_EQ(Boxes("\"icon\":\"stop\""), 1);
   EXPECT_TRUE(LinkExists(Group() + "\\甲.lnk"));
-  EXPECT_FALSE(LinkExists(Group() + "\\丙.lnk"));  // the loop ended
+  EXPECT_TRUE(LinkExists(Group() + "\\丙.lnk"));  // the loop went on
   EXPECT_TRUE(LinkExists(Group() + "\\卸载 演示程序.lnk"));
   TUndoChanges log;
   log.LoadFromFile("C:\\App\\unins000.dat");
   const std::vector<std::string> all = RecordTexts(log);
-  for (const char* name : {"甲", "卸载 演示程序"})
+  for (const char* name : {"甲", "丙", "卸载 演示程序"})
     EXPECT_NE(std::find(all.begin(), all.end(), "2 32 " + Group() + "\\" + name + ".lnk|"),
               all.end())
         << name;
@@ -365,10 +365,10 @@ TEST_F(ProgramIconsTest, AnAddItemCommandTooLongForItsBufferIsThatIconsError) {
     EXPECT_LT(A(command).size(), 2048u) << command.substr(0, 80);
   const std::string group = GroupReply("演示");
   EXPECT_EQ(group.find("\"长\""), std::string::npos);
-  EXPECT_EQ(group.find("\"短\""), std::string::npos);  // the loop ended
+  EXPECT_NE(group.find("\"短\""), std::string::npos) << group;  // the loop went on
   EXPECT_NE(group.find("\"卸载 演示程序\""), std::string::npos) << group;
   EXPECT_EQ(RecordTexts(Form().UndoLog),
-            (std::vector<std::string>{"3 0 演示|", "3 0 演示|卸载 演示程序"}));
+            (std::vector<std::string>{"3 0 演示|", "3 0 演示|短", "3 0 演示|卸载 演示程序"}));
 }
 
 }  // namespace

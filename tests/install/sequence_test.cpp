@@ -168,6 +168,7 @@ TEST_F(SequenceTest, InstallsEverythingAndSavesTheUninstallLog) {
                                    "1 2 C:\\App\\Data",
                                    "1 2 C:\\App\\Data\\Cache",
                                    "6 2147483650 " + listing,
+                                   "11 0 C:\\App\\app.ini",
                                    "5 0 C:\\App\\app.ini|Settings",
                                    "4 0 C:\\App\\app.ini|Settings|Data",
                                    "6 2147483649 Software\\Demo",
@@ -351,16 +352,40 @@ TEST_F(SequenceTest, AFailedLogSaveRollsBackAndDeletesTheLog) {
 
 TEST_F(SequenceTest, AnINIFileTheInstallationMadeGoesWithTheRollback) {
   AddIni("{app}\\new.ini", "S", "k", "v", nxWriteValue | nxRemoveSectionLater);
-  AddIni("fresh.ini", "S", "k", "v", nxWriteValue);  // a bare name: the Windows directory
+  AddIni("{app}\\new.ini", "S", "j", "w", nxWriteValue);  // the file exists now: no record
+  AddIni("fresh.ini", "S", "k", "v", nxWriteValue);       // a bare name: the Windows directory
+  const std::string before = Snapshot();
+  Script("answer yes 退出安装\n");
+  std::vector<std::string> records;
+  int entries = 0;
+  SetCancelCheckHook([&] {
+    if (U(Form().StatusLabel->Caption()) != kIni || ++entries < 3) return;
+    records = RecordTexts(Form().UndoLog);
+    InstallForm->Close();
+  });
+  RunSequence();
+  // Each file before the records of its entry, so that it is taken back after them; the
+  // value without a remove flag is still in fresh.ini then, and the file goes all the same.
+  EXPECT_EQ(records, (std::vector<std::string>{"1 2 C:\\App", "11 0 C:\\App\\new.ini",
+                                               "5 0 C:\\App\\new.ini|S",
+                                               "11 0 " + SetupState().WinDir + "\\fresh.ini"}));
+  ExpectRolledBack(before);
+}
+
+// Folders left for the end have no undo record: a rollback removes them first, so that the
+// application directory goes too.
+TEST_F(SequenceTest, FoldersLeftForTheEndGoWithTheRollback) {
+  AddDir(A("{app}\\缓存"), dxRemoveAtEnd);
+  AddDir(A("{app}\\甲"), dxRemoveAtEnd);
+  AddDir(A("{app}\\甲\\乙"), dxRemoveAtEnd);
   const std::string before = Snapshot();
   Script("answer yes 退出安装\n");
   SetCancelCheckHook([&] {
-    if (Form().Run.CreatedIniFiles.size() == 2) InstallForm->Close();
+    if (U(Form().StatusLabel->Caption()) == kDirs) InstallForm->Close();
   });
   RunSequence();
-  EXPECT_EQ(Form().Run.CreatedIniFiles,
-            (std::vector<std::string>{"C:\\App\\new.ini", SetupState().WinDir + "\\fresh.ini"}));
   ExpectRolledBack(before);
+  EXPECT_FALSE(IsExistingDir("C:\\App"));
 }
 
 }  // namespace

@@ -41,11 +41,16 @@ TEST_F(FinishUpTest, DeletesWhatWasLeftAndTheTemporaryDirectory) {
   ASSERT_TRUE(win::CreateDirectoryA("C:\\Empty", nullptr));
   ASSERT_TRUE(win::CreateDirectoryA("C:\\Full", nullptr));
   machine.WriteHostFile("C:\\Full\\keep.txt", "k");
+  // Nested, listed parent first as the directory entries made them: the deepest goes first.
+  const std::string outer = win::Utf8ToAnsi("C:\\甲"), inner = outer + win::Utf8ToAnsi("\\乙");
+  ASSERT_TRUE(win::CreateDirectoryA(outer, nullptr));
+  ASSERT_TRUE(win::CreateDirectoryA(inner, nullptr));
   machine.WriteHostFile("C:\\old.txt", "o");
   state.DeleteAtEndFiles = {"C:\\old.txt", "C:\\missing.txt"};
-  state.RemoveAtEndDirs = {"C:\\Empty", "C:\\Full"};
+  state.RemoveAtEndDirs = {"C:\\Empty", outer, "C:\\Full", inner};
 
   FinishUp(state);
+  EXPECT_FALSE(Exists(outer));
   EXPECT_FALSE(Exists(temp));
   EXPECT_FALSE(Exists("C:\\old.txt"));
   EXPECT_FALSE(Exists("C:\\Empty"));

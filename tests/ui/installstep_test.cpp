@@ -241,10 +241,15 @@ TEST_F(InstallStep, InstallsThroughTheBackgroundWindowAndUninstallsCleanly) {
     std::uint32_t param;
     std::vector<std::string> strings;
   } expected[] = {
-      {1, 13, {appDir + "\\Data"}},        {1, 2, {appDir}},
-      {1, 2, {appDir + "\\Data"}},         {1, 2, {appDir + "\\Data\\Logs"}},
-      {6, 0x80000002, {listing}},          {5, 0, {appDir + "\\app.ini", "Settings"}},
-      {6, 0x80000001, {"Software\\Demo"}}, {6, 0x80000002, {"Software\\Demo"}},
+      {1, 13, {appDir + "\\Data"}},
+      {1, 2, {appDir}},
+      {1, 2, {appDir + "\\Data"}},
+      {1, 2, {appDir + "\\Data\\Logs"}},
+      {6, 0x80000002, {listing}},
+      {11, 0, {appDir + "\\app.ini"}},
+      {5, 0, {appDir + "\\app.ini", "Settings"}},
+      {6, 0x80000001, {"Software\\Demo"}},
+      {6, 0x80000002, {"Software\\Demo"}},
       {6, 0x80000000, {".demo"}},
   };
   ASSERT_EQ(Le(log, 8, 4), std::size(expected));

@@ -230,6 +230,18 @@ TEST_F(MainFormSteps, RestartQuestionReplacesTheReadme) {
   EXPECT_TRUE(state.RestartChosen);
 }
 
+TEST_F(MainFormSteps, ClosingTheFinishedPageEndsACompletedInstallation) {
+  automation::StartScript("");
+  TMainForm* form = MakeMainForm();
+  form->OnActivate(form);
+  form->Perform(WM_STARTNEXTSTEP);
+  Application->ProcessMessages();
+  ASSERT_EQ(form->CurStep, 3);
+  form->Close();  // the wizard's close box ends here, without the step message of Finish
+  EXPECT_TRUE(form->Closing);
+  EXPECT_TRUE(SetupState().InstallationCompleted);
+}
+
 TEST_F(MainFormSteps, LeavingDuringTheWizardAsksFirst) {
   automation::StartScript("answer no 退出安装\nanswer yes 退出安装\n");
   TMainForm* form = MakeMainForm();

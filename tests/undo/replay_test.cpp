@@ -279,6 +279,46 @@ TEST_F(ReplayTest, SharedFilesAreReleasedAndOnlyAnUnusedOneIsDeletedAfterAsking)
             std::string("\x02\0\0\0", 4));
 }
 
+// What a rollback takes back of a shared file: the temporary file waiting for the restart
+// goes whatever the count says, and the use an existing uncounted file was given goes with
+// the installation's own. An uninstall leaves that first use to the file's other user.
+TEST_F(ReplayTest, ARollbackTakesBackTheSharedCountItRaisedAndThePendingFile) {
+  const std::string dll = "C:\\App\\s.dll", temp = "C:\\App\\qz-00001.tmp";
+  const std::string one("\x01\0\0\0", 4);
+  const struct {
+    const char* name;
+    TUndoKind kind;
+    std::uint32_t flags;
+    bool pending, uninstalling;
+    std::string countAfter;  // the value's data, "" when it is gone
+  } cases[] = {
+      {"pending, another user", ukRemoveFile, ffShared, true, false, one},
+      {"pending, counted as existing", ukRemoveFile, ffShared | ffCountedExisting, true, false, ""},
+      {"counted as existing", ukRemoveFile, ffShared | ffCountedExisting, false, false, ""},
+      {"counted as existing, uninstall", ukRemoveFile, ffShared | ffCountedExisting, false, true,
+       one},
+      {"kept at uninstall, counted as existing", ukReleaseSharedFile, rsCountedExisting, false,
+       false, ""},
+      {"kept at uninstall, counted as existing, uninstall", ukReleaseSharedFile, rsCountedExisting,
+       false, true, one},
+  };
+  for (const auto& c : cases) {
+    File(dll, "old");
+    if (c.pending) File(temp, "new");
+    SetValue(win::HKEY_LOCAL_MACHINE, kSharedDllsKey, dll, "", 2);
+    TUndoChanges log;
+    if (c.kind == ukRemoveFile)
+      log.AddChange(ukRemoveFile, {dll, c.pending ? temp : "", "", ""}, c.flags);
+    else
+      log.AddChange(ukReleaseSharedFile, {dll}, c.flags);
+    EXPECT_TRUE(log.Replay(c.uninstalling)) << c.name;
+    EXPECT_TRUE(Exists(dll)) << c.name;
+    EXPECT_FALSE(Exists(temp)) << c.name;
+    EXPECT_EQ(Value(win::HKEY_LOCAL_MACHINE, kSharedDllsKey, dll).second, c.countAfter) << c.name;
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(ReplayTest, HelpFilesTakeTheirSideFilesAlong) {
   for (const char* name : {"C:\\App\\Guide.hlp", "C:\\App\\Guide.GID", "C:\\App\\Guide.FTS",
                            "C:\\App\\Gone.GID", "C:\\App\\Gone.FTS", "C:\\App\\Other.GID"})
@@ -414,6 +454,38 @@ TEST_F(ReplayTest, IniKinds) {
     EXPECT_STRNE(s, "AppSection");
 }
 
+// An INI file the installation made: an uninstall deletes it when nothing but blank lines is
+// left; a rollback deletes it whatever it holds.
+TEST_F(ReplayTest, AnIniFileTheInstallationMadeGoesWhenNothingIsLeftInIt) {
+  const std::string ini = "C:\\App\\made.ini";
+  const struct {
+    const char* content;  // null: no file
+    bool uninstalling, stays;
+  } cases[] = {
+      {"", true, false},
+      {"\r\n \t\r\n", true, false},
+      {"[S]\r\nk=v\r\n", true, true},
+      {"; the user's note\r\n", true, true},
+      {"[S]\r\nk=v\r\n", false, false},
+      {nullptr, true, false},
+  };
+  for (const auto& c : cases) {
+    if (c.content) File(ini, c.content);
+    TUndoChanges log;
+    log.AddChange(ukRemoveIniFileIfEmpty, {ini}, 0);
+    EXPECT_TRUE(log.Replay(c.uninstalling)) << (c.content ? c.content : "no file");
+    EXPECT_EQ(Exists(ini), c.stays) << (c.content ? c.content : "no file");
+    win::DeleteFileA(ini);
+  }
+  // Its keys and sections, recorded after it, go first: then the file is blank.
+  File(ini, "[S]\r\nk=v\r\n");
+  log_.AddChange(ukRemoveIniFileIfEmpty, {ini}, 0);
+  log_.AddChange(ukRemoveIniSection, {ini, "S"}, 0);
+  EXPECT_TRUE(log_.Replay(true));
+  EXPECT_FALSE(Exists(ini));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 class ReplayProgman : public ReplayTest {
  protected:
   void SetUp() override {
@@ -460,7 +532,7 @@ TEST_F(ReplayProgman, WithoutProgramManagerNothingChangesAndNothingShows) {
 TEST_F(ReplayTest, UnknownKindsAndAnEmptyLogChangeNothing) {
   EXPECT_TRUE(log_.Replay(true));
   File("C:\\App\\a.txt");
-  log_.AddChange(static_cast<TUndoKind>(11), {"C:\\App\\a.txt"}, 0);
+  log_.AddChange(static_cast<TUndoKind>(kLastUndoKind + 1), {"C:\\App\\a.txt"}, 0);
   log_.AddChange(static_cast<TUndoKind>(255), {"C:\\App\\a.txt"}, 0);
   EXPECT_TRUE(log_.Replay(true));
   EXPECT_TRUE(Exists("C:\\App\\a.txt"));

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/advapi32/registry.h"
 #include "platform/base/codepage.h"
@@ -192,6 +193,36 @@ TEST(Snapshot, EqualStatesGiveEqualTexts) {
   EXPECT_NE(changed.find("state/progman.json:\n{\n  \"groups\": {\n    \"A\""), std::string::npos);
   EXPECT_EQ(changed.find("shell.log"), std::string::npos);  // logs are not state
   EXPECT_EQ(restored, first);
+}
+
+TEST(Snapshot, ValuesShowTheirTypeAsWindowsNamesIt) {
+  struct Case {
+    win::DWORD type;
+    std::vector<win::BYTE> data;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {win::REG_SZ, {'a', 0}, "= sz \"a\""},
+      {win::REG_EXPAND_SZ, {'%', 'X', '%', 0}, "= expand_sz \"%X%\""},
+      {win::REG_DWORD, {1, 0, 0, 0}, "= dword 0x00000001"},
+      {win::REG_BINARY, {0x01, 0xff}, "= binary hex:01,ff"},
+      {11, {1, 2}, "= type11 hex:01,02"},  // a type without a name here keeps its number
+  };
+  TempMachine machine;
+  win::HKEY key = 0;
+  ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "Software\\Types", 0, nullptr, 0,
+                                 win::KEY_SET_VALUE, nullptr, &key, nullptr),
+            win::ERROR_SUCCESS);
+  for (const Case& c : cases)
+    ASSERT_EQ(win::RegSetValueExA(key, "v" + std::to_string(c.type), 0, c.type, c.data.data(),
+                                  static_cast<win::DWORD>(c.data.size())),
+              win::ERROR_SUCCESS);
+  win::RegCloseKey(key);
+  const std::string snapshot = win::MachineSnapshot();
+  for (const Case& c : cases)
+    EXPECT_NE(snapshot.find("\"v" + std::to_string(c.type) + "\" " + c.shown), std::string::npos)
+        << c.shown << "\n"
+        << snapshot.substr(snapshot.find("Types"), 300);
 }
 
 }  // namespace

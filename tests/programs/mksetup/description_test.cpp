@@ -98,7 +98,7 @@ TEST(Description, OtherEntryTypes) {
       {"RootKey": 2147483650, "SubKey": "k", "ValueType": "rdExpandText", "ValueData": "%x%"},
       {"RootKey": "HKLM", "SubKey": "k"}],
     "installDelete": [{"Name": "a", "DeleteKind": "dlFilesAndFolders"}],
-    "uninstallDelete": [{"Name": "b"}, {"Name": "c", "DeleteKind": 2}],
+    "uninstallDelete": [{"Name": "{app}\\b"}, {"Name": "C:\\c", "DeleteKind": 2}],
     "run": [{"FileName": "r", "Parameters": "p", "WorkingDir": "w", "Flags": ["rxDontWait"]}],
     "uninstallRun": [{"FileName": "u", "BeforeVersion": "0x05000500"}]})");
   const mksetup::TSetupContents& c = d.Package.Data;
@@ -204,6 +204,21 @@ TEST(Description, ErrorsNameThePlace) {
       {with(R"("registry": [{"RootKey": "HKEY_LOCAL", "SubKey": "k"}])"), "/registry/0/RootKey",
        "unknown name"},
       {with(R"("dirs": {"DirName": "x"})"), "/dirs", "expected an array"},
+      // What the uninstall would refuse to carry out: a deletion below a path that is not a
+      // full one, a key record for the root key itself.
+      {with(R"("uninstallDelete": [{"Name": "*.log"}])"), "/uninstallDelete/0/Name", "full path"},
+      {with(R"("uninstallDelete": [{"Name": "C:x"}])"), "/uninstallDelete/0/Name", "full path"},
+      {with(R"("uninstallDelete": [{"Name": "{sd}"}])"), "/uninstallDelete/0/Name", "full path"},
+      {with(R"("uninstallDelete": [{"Name": "{groupname}\\x"}])"), "/uninstallDelete/0/Name",
+       "full path"},
+      {with(R"("uninstallDelete": [{"Name": "{app}x"}])"), "/uninstallDelete/0/Name", "full path"},
+      {with(R"("uninstallDelete": [{"Name": "{%TEMP}\\x"}])"), "/uninstallDelete/0/Name",
+       "full path"},
+      {with(R"("registry": [{"RootKey": "HKCU", "SubKey": "\\", "Flags": ["gxRemoveKeyLater"]}])"),
+       "/registry/0/SubKey", "root key"},
+      {with(
+           R"("registry": [{"RootKey": "HKCU", "SubKey": "", "Flags": ["gxRemoveEmptyKeyLater"]}])"),
+       "/registry/0/SubKey", "must not be empty"},
       {with(R"("run": [{"FileName": 5}])"), "/run/0/FileName", "string"},
       {with(R"("output": {"sliceSize": 16})"), "/output/sliceSize", "17"},
       {with(R"("output": {"layout": "tree"})"), "/output/layout", "disks"},
@@ -218,6 +233,20 @@ TEST(Description, ErrorsNameThePlace) {
       EXPECT_EQ(e.Pointer, c.pointer) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(Description, UninstallDeletionsBelowAFullPathAreAccepted) {
+  for (const char* name : {"{app}", "{app}\\*.log", "C:\\Temp\\*.*", "\\\\srv\\share\\x", "{sd}\\x",
+                           "{userdesktop}\\x", "{group}\\x"}) {
+    std::string escaped;  // as JSON writes it
+    for (const char* c = name; *c; ++c)
+      escaped += *c == '\\' ? "\\\\" : std::string(1, *c);
+    const std::string json =
+        std::string(R"({"header": {"ProductName": "p"}, "uninstallDelete": [{"Name": ")") +
+        escaped + R"("}]})";
+    SCOPED_TRACE(json);
+    EXPECT_EQ(Parse(json).Package.Data.UninstallDeletes.size(), 1u);
   }
 }
 

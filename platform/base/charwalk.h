@@ -1,0 +1,24 @@
+// Code page 936 texts walked by character: a lead byte and the byte after it form one
+// character, whose second byte may have the code of "\", "{", "|" or a letter and is still
+// none of them. A lead byte at the very end of a text stands alone. Every walk of the program
+// over such texts steps with these.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace win {
+
+// True for the first byte of a double-byte character.
+bool IsLeadByte936(unsigned char c);
+
+// The position of the character after the one that starts at pos (pos < text.size()).
+std::size_t NextChar936(std::string_view text, std::size_t pos);
+
+// Where the last character of the text starts; 0 for an empty text.
+std::size_t LastCharStart936(std::string_view text);
+
+// The longest length of at most max bytes that does not end inside a character.
+std::size_t CharBoundaryBefore936(std::string_view text, std::size_t max);
+
+}  // namespace win

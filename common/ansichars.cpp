@@ -1,19 +1,18 @@
 // Code page 936 texts by characters, and their comparison without regard to case.
 #include "common/ansichars.h"
 
+#include <cstring>
+
+#include "platform/base/charwalk.h"
 #include "platform/kernel32/names.h"
 
-bool IsLeadByte936(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
+using win::NextChar936;
 
 std::vector<std::string> SplitChars936(const std::string& text) {
   std::vector<std::string> chars;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t length =
-        IsLeadByte936(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    chars.push_back(text.substr(i, length));
-    i += length - 1;
+  for (std::size_t i = 0, next = 0; i < text.size(); i = next) {
+    next = NextChar936(text, i);
+    chars.push_back(text.substr(i, next - i));
   }
   return chars;
 }
@@ -23,6 +22,24 @@ std::string JoinChars936(const std::vector<std::string>& chars) {
   for (const std::string& c : chars)
     text += c;
   return text;
+}
+
+bool EndsWithChar(const std::string& text, char c) {
+  if (text.empty() || text.back() != c) return false;
+  return win::LastCharStart936(text) == text.size() - 1;
+}
+
+std::size_t FindChar(const std::string& text, char c, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); i = NextChar936(text, i))
+    if (text[i] == c) return i;
+  return std::string::npos;
+}
+
+std::size_t FindLastCharOf(const std::string& text, const char* chars) {
+  std::size_t found = std::string::npos;
+  for (std::size_t i = 0; i < text.size(); i = NextChar936(text, i))
+    if (text[i] != '\0' && std::strchr(chars, text[i])) found = i;
+  return found;
 }
 
 bool AnsiSameText(const std::string& a, const std::string& b) {

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// True for the first byte of a double-byte character of code page 936.
-bool IsLeadByte936(unsigned char c);
-
 // The characters of the text in order, each one or two bytes (a lead byte at the very end
 // stands alone).
 std::vector<std::string> SplitChars936(const std::string& text);
@@ -21,6 +18,16 @@ inline bool IsChar(const std::string& character, char c) {
 
 // The characters joined into one text again.
 std::string JoinChars936(const std::vector<std::string>& chars);
+
+// Whether the last character of the text is the single byte c.
+bool EndsWithChar(const std::string& text, char c);
+
+// Where the first character at or after from (a character's start) that is the single byte c
+// stands; npos when there is none.
+std::size_t FindChar(const std::string& text, char c, std::size_t from = 0);
+
+// Where the last character that is one of the single bytes of chars stands; npos when none.
+std::size_t FindLastCharOf(const std::string& text, const char* chars);
 
 // Equal by the system locale's comparison without regard to case (ASCII, Latin, Greek,
 // Cyrillic and full-width letters; Chinese characters have no case), as the ANSI comparison

@@ -139,7 +139,7 @@ void TNewDirectoryListBox::BuildList() {
     rootAdded = true;
   }
   if (!rest.empty()) {
-    if (rest.back() == '\\') {
+    if (EndsWithChar(rest, '\\')) {
       AddItem(rest, dikCurrentFolder);  // a drive root such as 'C:\'
     } else {
       const std::vector<std::string> parts = SplitAtBackslashes(rest);

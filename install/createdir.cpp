@@ -1,6 +1,7 @@
 // Creating a directory path with undo records, parents before children.
 #include "install/createdir.h"
 
+#include "common/ansichars.h"
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/pathstr.h"
@@ -27,7 +28,7 @@ void NotifyShellOfNewDir(const std::string& dir) {
 void CreateDirPath(const std::string& path, unsigned flags) {
   std::string p = StripPathSep(path);
   // Drive roots are never created or recorded.
-  if (p.empty() || p.back() == ':' || p.back() == '\\') return;
+  if (p.empty() || EndsWithChar(p, ':') || EndsWithChar(p, '\\')) return;
   if (IsExistingDir(p)) {
     if ((flags & cdRecordExisting) == 0) return;
   } else {

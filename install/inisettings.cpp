@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/ansichars.h"
 #include "common/fileattr.h"
 #include "common/inifunc.h"
 #include "common/pathstr.h"
@@ -21,7 +22,8 @@ constexpr std::int64_t kIniStepUnits = 1000;
 
 // Where the profile functions keep the file: a bare name lies in the Windows directory.
 std::string IniFileLocation(const std::string& f) {
-  const bool bare = f.find_first_of("\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
+  const bool bare =
+      FindLastCharOf(f, "\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
   return bare ? AppendPathSep(WindowsDirPath()) + f : f;
 }
 

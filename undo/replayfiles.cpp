@@ -2,6 +2,7 @@
 // shared counts, registrations and fonts, help side files, and unregistering libraries.
 #include <cstdint>
 
+#include "common/ansichars.h"
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/msgbox.h"
@@ -26,7 +27,7 @@ constexpr unsigned kPatientStepMs = 250;
 
 // The position of the extension's dot, or npos: the last "." after the last "\" or ":".
 std::size_t ExtensionStart(const std::string& name) {
-  const std::size_t dot = name.find_last_of(".\\:");
+  const std::size_t dot = FindLastCharOf(name, ".\\:");
   return dot != std::string::npos && name[dot] == '.' ? dot : std::string::npos;
 }
 

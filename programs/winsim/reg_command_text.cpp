@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ansichars.h"
 #include "platform/advapi32/regexport.h"
 #include "platform/base/codepage.h"
 
@@ -33,7 +34,7 @@ bool RegSwitchEquals(const std::string& arg, const char* name) {
 }
 
 bool ParseRegKey(const std::string& key, HKEY* root, std::string* path) {
-  size_t slash = key.find('\\');
+  size_t slash = FindChar(key, '\\');
   std::string head = Upper(key.substr(0, slash));
   static const struct {
     const char *shortName, *longName;
@@ -46,7 +47,7 @@ bool ParseRegKey(const std::string& key, HKEY* root, std::string* path) {
     if (head == r.shortName || head == r.longName) {
       *root = r.root;
       *path = slash == std::string::npos ? "" : key.substr(slash + 1);
-      while (!path->empty() && path->back() == '\\')
+      while (EndsWithChar(*path, '\\'))
         path->pop_back();
       return path->empty() || path->front() != '\\';
     }

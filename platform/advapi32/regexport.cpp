@@ -144,7 +144,7 @@ LONG StoredPath(HKEY root, const std::string& subKey, std::string* path) {
   KeyHandle current;
   size_t start = 0;
   while (start < subKey.size()) {
-    size_t end = subKey.find('\\', start);
+    size_t end = FindChar936(subKey, '\\', start);
     if (end == std::string::npos) end = subKey.size();
     std::string wanted = subKey.substr(start, end - start);
     start = end + 1;

@@ -30,4 +30,21 @@ std::size_t CharBoundaryBefore936(std::string_view text, std::size_t max) {
   return i;
 }
 
+bool EndsWithChar936(std::string_view text, char c) {
+  return !text.empty() && text.back() == c && LastCharStart936(text) == text.size() - 1;
+}
+
+std::size_t FindChar936(std::string_view text, char c, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); i = NextChar936(text, i))
+    if (text[i] == c) return i;
+  return std::string_view::npos;
+}
+
+std::size_t FindLastCharOf936(std::string_view text, std::string_view chars) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); i = NextChar936(text, i))
+    if (chars.find(text[i]) != std::string_view::npos) found = i;
+  return found;
+}
+
 }  // namespace win

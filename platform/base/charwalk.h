@@ -21,4 +21,14 @@ std::size_t LastCharStart936(std::string_view text);
 // The longest length of at most max bytes that does not end inside a character.
 std::size_t CharBoundaryBefore936(std::string_view text, std::size_t max);
 
+// Whether the last character of the text is the single byte c (an ASCII character).
+bool EndsWithChar936(std::string_view text, char c);
+
+// Where the first character at or after from (a character's start) that is the single byte c
+// stands; npos when there is none.
+std::size_t FindChar936(std::string_view text, char c, std::size_t from = 0);
+
+// Where the last character that is one of the single bytes of chars stands; npos when none.
+std::size_t FindLastCharOf936(std::string_view text, std::string_view chars);
+
 }  // namespace win

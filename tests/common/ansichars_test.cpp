@@ -22,20 +22,6 @@ TEST(SplitChars936, KeepsADoubleByteCharacterWhole) {
   EXPECT_TRUE(SplitChars936("").empty());
 }
 
-// "淺" (9C 5C) and "藍" (CB 7B) end in the codes of "\\" and "{": no such character is found.
-TEST(CharSearch, FindsOnlyWholeSingleByteCharacters) {
-  const std::string text = "\x9C\x5C\\\xCB\x7B{a\x9C\x5C";  // 淺\藍{a淺
-  EXPECT_EQ(FindChar(text, '\\'), 2u);
-  EXPECT_EQ(FindChar(text, '\\', 3), std::string::npos);
-  EXPECT_EQ(FindChar(text, '{'), 5u);
-  EXPECT_EQ(FindLastCharOf(text, "\\:"), 2u);
-  EXPECT_EQ(FindLastCharOf(text, "{a"), 6u);
-  EXPECT_EQ(FindLastCharOf(text, ":"), std::string::npos);
-  EXPECT_FALSE(EndsWithChar(text, '\\'));
-  EXPECT_TRUE(EndsWithChar(text + "\\", '\\'));
-  EXPECT_FALSE(EndsWithChar("", '\\'));
-}
-
 TEST(AnsiSameText, IgnoresLetterCaseOnly) {
   auto a = [](const char* utf8) { return win::Utf8ToAnsi(utf8); };
   EXPECT_TRUE(AnsiSameText(a("附件"), a("附件")));

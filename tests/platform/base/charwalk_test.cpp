@@ -43,4 +43,18 @@ TEST(CharWalk, StepsByCharacters) {
   EXPECT_EQ(NextChar936("a\x9C", 1), 2u);
 }
 
+// "淺" (9C 5C) and "藍" (CB 7B) end in the codes of "\\" and "{": no such character is found.
+TEST(CharSearch, FindsOnlyWholeSingleByteCharacters) {
+  const std::string text = "\x9C\x5C\\\xCB\x7B{a\x9C\x5C";  // 淺\藍{a淺
+  EXPECT_EQ(FindChar936(text, '\\'), 2u);
+  EXPECT_EQ(FindChar936(text, '\\', 3), std::string::npos);
+  EXPECT_EQ(FindChar936(text, '{'), 5u);
+  EXPECT_EQ(FindLastCharOf936(text, "\\:"), 2u);
+  EXPECT_EQ(FindLastCharOf936(text, "{a"), 6u);
+  EXPECT_EQ(FindLastCharOf936(text, ":"), std::string::npos);
+  EXPECT_FALSE(EndsWithChar936(text, '\\'));
+  EXPECT_TRUE(EndsWithChar936(text + "\\", '\\'));
+  EXPECT_FALSE(EndsWithChar936("", '\\'));
+}
+
 }  // namespace

@@ -1,8 +1,6 @@
 // Code page 936 texts by characters, and their comparison without regard to case.
 #include "common/ansichars.h"
 
-#include <cstring>
-
 #include "platform/base/charwalk.h"
 #include "platform/kernel32/names.h"
 
@@ -22,24 +20,6 @@ std::string JoinChars936(const std::vector<std::string>& chars) {
   for (const std::string& c : chars)
     text += c;
   return text;
-}
-
-bool EndsWithChar(const std::string& text, char c) {
-  if (text.empty() || text.back() != c) return false;
-  return win::LastCharStart936(text) == text.size() - 1;
-}
-
-std::size_t FindChar(const std::string& text, char c, std::size_t from) {
-  for (std::size_t i = from; i < text.size(); i = NextChar936(text, i))
-    if (text[i] == c) return i;
-  return std::string::npos;
-}
-
-std::size_t FindLastCharOf(const std::string& text, const char* chars) {
-  std::size_t found = std::string::npos;
-  for (std::size_t i = 0; i < text.size(); i = NextChar936(text, i))
-    if (text[i] != '\0' && std::strchr(chars, text[i])) found = i;
-  return found;
 }
 
 bool AnsiSameText(const std::string& a, const std::string& b) {

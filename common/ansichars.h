@@ -19,16 +19,6 @@ inline bool IsChar(const std::string& character, char c) {
 // The characters joined into one text again.
 std::string JoinChars936(const std::vector<std::string>& chars);
 
-// Whether the last character of the text is the single byte c.
-bool EndsWithChar(const std::string& text, char c);
-
-// Where the first character at or after from (a character's start) that is the single byte c
-// stands; npos when there is none.
-std::size_t FindChar(const std::string& text, char c, std::size_t from = 0);
-
-// Where the last character that is one of the single bytes of chars stands; npos when none.
-std::size_t FindLastCharOf(const std::string& text, const char* chars);
-
 // Equal by the system locale's comparison without regard to case (ASCII, Latin, Greek,
 // Cyrillic and full-width letters; Chinese characters have no case), as the ANSI comparison
 // of the list controls' callers works.

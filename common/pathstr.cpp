@@ -4,19 +4,20 @@
 #include "platform/base/charwalk.h"
 
 std::string AppendPathSep(const std::string& path) {
-  if (path.empty() || EndsWithChar(path, '\\')) return path;
+  if (path.empty() || win::EndsWithChar936(path, '\\')) return path;
   return path + '\\';
 }
 
 std::string StripPathSep(const std::string& path) {
-  if (EndsWithChar(path, '\\')) return path.substr(0, path.size() - 1);
+  if (win::EndsWithChar936(path, '\\')) return path.substr(0, path.size() - 1);
   return path;
 }
 
 std::string StripPathSepExceptRoot(const std::string& path) {
   // A ":" is never the second byte of a character, so the byte before a final "\" tells.
   std::size_t n = path.size();
-  if (n >= 2 && EndsWithChar(path, '\\') && path[n - 2] != ':') return path.substr(0, n - 1);
+  if (n >= 2 && win::EndsWithChar936(path, '\\') && path[n - 2] != ':')
+    return path.substr(0, n - 1);
   return path;
 }
 
@@ -54,7 +55,7 @@ bool FitToApiResult(std::string& text, std::size_t n) {
 }
 
 std::string ExtractFilePath(const std::string& path) {
-  const std::size_t last = FindLastCharOf(path, "\\:");
+  const std::size_t last = win::FindLastCharOf936(path, "\\:");
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 

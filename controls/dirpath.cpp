@@ -91,7 +91,7 @@ std::string PathUpToBackslash(const std::string& directory, int n) {
 }
 
 std::string DirItemDisplayText(const std::string& text, bool preservesCase, bool caseSensitive) {
-  if (EndsWithChar(text, '\\')) return text;
+  if (win::EndsWithChar936(text, '\\')) return text;
   if (preservesCase && HasLowerCaseLetter(text)) return text;
   if (caseSensitive) return text;
   return LowerCaseFileName(text);

@@ -1,9 +1,9 @@
 // Shortening of a file path with "..." so that it fits a width.
 #include "controls/shortenpath.h"
 
-#include "common/ansichars.h"
 #include "common/pathstr.h"
 #include "forms/graphics/canvas.h"
+#include "platform/base/charwalk.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void CutFirstDirectory(std::string& Dir) {
   // A leading "." is taken for the "...\" of an earlier pass: its 4 characters go, also when
   // a directory's own name starts with a dot.
   if (!Dir.empty() && Dir[0] == '.') Dir.erase(0, 4);
-  const auto slash = FindChar(Dir, '\\');
+  const auto slash = win::FindChar936(Dir, '\\');
   if (slash != std::string::npos)
     Dir = "...\\" + Dir.substr(slash + 1);
   else

@@ -1,13 +1,13 @@
 // Creating a directory path with undo records, parents before children.
 #include "install/createdir.h"
 
-#include "common/ansichars.h"
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
+#include "platform/base/charwalk.h"
 #include "platform/kernel32/files.h"
 #include "platform/shell32/notify.h"
 #include "setup/state.h"
@@ -28,7 +28,7 @@ void NotifyShellOfNewDir(const std::string& dir) {
 void CreateDirPath(const std::string& path, unsigned flags) {
   std::string p = StripPathSep(path);
   // Drive roots are never created or recorded.
-  if (p.empty() || EndsWithChar(p, ':') || EndsWithChar(p, '\\')) return;
+  if (p.empty() || win::EndsWithChar936(p, ':') || win::EndsWithChar936(p, '\\')) return;
   if (IsExistingDir(p)) {
     if ((flags & cdRecordExisting) == 0) return;
   } else {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "common/ansichars.h"
 #include "common/fileattr.h"
 #include "common/inifunc.h"
 #include "common/pathstr.h"
@@ -12,6 +11,7 @@
 #include "install/cancel.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
+#include "platform/base/charwalk.h"
 #include "setup/dirconst.h"
 #include "setup/state.h"
 #include "undo/undokind.h"
@@ -23,7 +23,7 @@ constexpr std::int64_t kIniStepUnits = 1000;
 // Where the profile functions keep the file: a bare name lies in the Windows directory.
 std::string IniFileLocation(const std::string& f) {
   const bool bare =
-      FindLastCharOf(f, "\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
+      win::FindLastCharOf936(f, "\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
   return bare ? AppendPathSep(WindowsDirPath()) + f : f;
 }
 

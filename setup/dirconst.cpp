@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "common/ansichars.h"
 #include "common/exception.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
+#include "platform/base/charwalk.h"
 #include "setup/messages.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool ConstantValue(const TSetupState& state, const std::string& name, std::strin
 
 // The first "{" or "}" character at or after from.
 std::size_t FindFirstBrace(const std::string& text, std::size_t from) {
-  return std::min(FindChar(text, '{', from), FindChar(text, '}', from));
+  return std::min(win::FindChar936(text, '{', from), win::FindChar936(text, '}', from));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::string ExpandConstants(const TSetupState& state, const std::string& text) {
   for (;;) {
     // Braces are looked for by characters: the second byte of a character such as "藍"
     // (0xCB 0x7B) has the code of "{" and is none.
-    const std::size_t open = FindChar(result, '{', p);
+    const std::size_t open = win::FindChar936(result, '{', p);
     if (open == std::string::npos) break;
     const std::size_t next = FindFirstBrace(result, open + 1);
     if (next == std::string::npos) {
@@ -101,7 +101,7 @@ std::string ExpandConstants(const TSetupState& state, const std::string& text) {
     if (!ConstantValue(state, name, value, joins)) continue;
     result.replace(open, next + 1 - open, value);
     p = open + value.size();
-    if (joins && EndsWithChar(value, '\\') && p < result.size() && result[p] == '\\')
+    if (joins && win::EndsWithChar936(value, '\\') && p < result.size() && result[p] == '\\')
       result.erase(p, 1);
   }
   return result;

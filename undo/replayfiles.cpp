@@ -2,13 +2,13 @@
 // shared counts, registrations and fonts, help side files, and unregistering libraries.
 #include <cstdint>
 
-#include "common/ansichars.h"
 #include "common/exception.h"
 #include "common/fileattr.h"
 #include "common/msgbox.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
 #include "forms/dialogs/messagebox.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/find.h"
@@ -27,7 +27,7 @@ constexpr unsigned kPatientStepMs = 250;
 
 // The position of the extension's dot, or npos: the last "." after the last "\" or ":".
 std::size_t ExtensionStart(const std::string& name) {
-  const std::size_t dot = FindLastCharOf(name, ".\\:");
+  const std::size_t dot = win::FindLastCharOf936(name, ".\\:");
   return dot != std::string::npos && name[dot] == '.' ? dot : std::string::npos;
 }
 

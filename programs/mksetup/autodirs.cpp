@@ -5,7 +5,6 @@
 #include <string>
 #include <tuple>
 
-#include "common/ansichars.h"
 #include "platform/base/charwalk.h"
 
 namespace mksetup {
@@ -22,7 +21,7 @@ std::string Upper(std::string text) {
 // The folder part of a destination, without its trailing "\"; "" when there is none worth
 // an entry of its own.
 std::string FolderOf(const std::string& dest) {
-  const std::size_t slash = FindLastCharOf(dest, "\\");
+  const std::size_t slash = win::FindLastCharOf936(dest, "\\");
   if (slash == std::string::npos || slash == 0) return "";
   std::string folder = dest.substr(0, slash);
   const bool bareConstant =

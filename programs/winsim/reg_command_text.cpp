@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/ansichars.h"
 #include "platform/advapi32/regexport.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 
 using namespace win;
@@ -34,7 +34,7 @@ bool RegSwitchEquals(const std::string& arg, const char* name) {
 }
 
 bool ParseRegKey(const std::string& key, HKEY* root, std::string* path) {
-  size_t slash = FindChar(key, '\\');
+  size_t slash = win::FindChar936(key, '\\');
   std::string head = Upper(key.substr(0, slash));
   static const struct {
     const char *shortName, *longName;
@@ -47,7 +47,7 @@ bool ParseRegKey(const std::string& key, HKEY* root, std::string* path) {
     if (head == r.shortName || head == r.longName) {
       *root = r.root;
       *path = slash == std::string::npos ? "" : key.substr(slash + 1);
-      while (EndsWithChar(*path, '\\'))
+      while (win::EndsWithChar936(*path, '\\'))
         path->pop_back();
       return path->empty() || path->front() != '\\';
     }

@@ -1,19 +1,16 @@
 // Code page 936 texts by characters, and their comparison without regard to case.
 #include "common/ansichars.h"
 
+#include "platform/base/charwalk.h"
 #include "platform/kernel32/names.h"
 
-bool IsLeadByte936(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
+using win::NextChar936;
 
 std::vector<std::string> SplitChars936(const std::string& text) {
   std::vector<std::string> chars;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t length =
-        IsLeadByte936(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    chars.push_back(text.substr(i, length));
-    i += length - 1;
+  for (std::size_t i = 0, next = 0; i < text.size(); i = next) {
+    next = NextChar936(text, i);
+    chars.push_back(text.substr(i, next - i));
   }
   return chars;
 }

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// True for the first byte of a double-byte character of code page 936.
-bool IsLeadByte936(unsigned char c);
-
 // The characters of the text in order, each one or two bytes (a lead byte at the very end
 // stands alone).
 std::vector<std::string> SplitChars936(const std::string& text);

@@ -1,6 +1,7 @@
 #include "common/fileattr.h"
 
 #include "common/pathstr.h"
+#include "platform/base/charwalk.h"
 #include "platform/kernel32/files.h"
 
 using namespace win;
@@ -23,7 +24,7 @@ class TErrorModeGuard {
 
 std::uint32_t QueryPathAttributes(const std::string& path) {
   std::size_t n = path.size();
-  bool driveRoot = n >= 2 && path[n - 2] == ':' && path[n - 1] == '\\';
+  bool driveRoot = n >= 2 && path[n - 2] == ':' && win::EndsWithChar936(path, '\\');
   std::string name = driveRoot ? path : StripPathSep(path);
   TErrorModeGuard mode(SEM_FAILCRITICALERRORS);
   return GetFileAttributesA(name);

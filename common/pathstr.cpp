@@ -1,20 +1,23 @@
 #include "common/pathstr.h"
 
 #include "common/ansichars.h"
+#include "platform/base/charwalk.h"
 
 std::string AppendPathSep(const std::string& path) {
-  if (path.empty() || path.back() == '\\') return path;
+  if (path.empty() || win::EndsWithChar936(path, '\\')) return path;
   return path + '\\';
 }
 
 std::string StripPathSep(const std::string& path) {
-  if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
+  if (win::EndsWithChar936(path, '\\')) return path.substr(0, path.size() - 1);
   return path;
 }
 
 std::string StripPathSepExceptRoot(const std::string& path) {
+  // A ":" is never the second byte of a character, so the byte before a final "\" tells.
   std::size_t n = path.size();
-  if (n >= 2 && path[n - 1] == '\\' && path[n - 2] != ':') return path.substr(0, n - 1);
+  if (n >= 2 && win::EndsWithChar936(path, '\\') && path[n - 2] != ':')
+    return path.substr(0, n - 1);
   return path;
 }
 
@@ -52,7 +55,7 @@ bool FitToApiResult(std::string& text, std::size_t n) {
 }
 
 std::string ExtractFilePath(const std::string& path) {
-  const std::size_t last = path.find_last_of("\\:");
+  const std::size_t last = win::FindLastCharOf936(path, "\\:");
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
@@ -70,12 +73,12 @@ bool SameText(const std::string& a, const std::string& b) {
 
 bool StartsText(const std::string& prefix, const std::string& text) {
   if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
+  for (std::size_t i = 0, next = 0; i < prefix.size(); i = next) {
+    next = win::NextChar936(prefix, i);
     // The second byte of a double-byte character may look like a letter; it is compared
     // exactly, as part of its character.
-    if (IsLeadByte936(static_cast<unsigned char>(prefix[i])) && i + 1 < prefix.size()) {
-      if (prefix[i] != text[i] || prefix[i + 1] != text[i + 1]) return false;
-      ++i;
+    if (next - i == 2) {
+      if (prefix.compare(i, 2, text, i, 2) != 0) return false;
     } else if (FoldAsciiLetter(prefix[i]) != FoldAsciiLetter(text[i])) {
       return false;
     }

@@ -1,5 +1,6 @@
-// Byte-wise text helpers for paths and API buffers: path separators, quoting, replacing.
-// They look at single bytes only; double-byte characters get no special treatment.
+// Text helpers for paths and API buffers: path separators, quoting, replacing. Paths are
+// walked by characters of code page 936: a double-byte character whose second byte has the
+// code of "\" (such as the 0x9C 0x5C of a Chinese folder name) is no separator.
 #pragma once
 
 #include <cstddef>

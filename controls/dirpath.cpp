@@ -1,6 +1,8 @@
 // Path and text helpers of the directory list and drive box.
 #include "controls/dirpath.h"
 
+#include "platform/base/charwalk.h"
+
 namespace {
 
 // Calls f(index) for the first byte of every character.
@@ -8,7 +10,7 @@ template <class F>
 void ForEachCharacter(const std::string& text, F f) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     f(i);
-    if (IsLeadByte936(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
+    i = win::NextChar936(text, i) - 1;
   }
 }
 
@@ -89,7 +91,7 @@ std::string PathUpToBackslash(const std::string& directory, int n) {
 }
 
 std::string DirItemDisplayText(const std::string& text, bool preservesCase, bool caseSensitive) {
-  if (!text.empty() && text.back() == '\\') return text;
+  if (win::EndsWithChar936(text, '\\')) return text;
   if (preservesCase && HasLowerCaseLetter(text)) return text;
   if (caseSensitive) return text;
   return LowerCaseFileName(text);

@@ -10,6 +10,7 @@
 #include "controls/dirpath.h"
 #include "forms/app/application.h"
 #include "forms/graphics/drawtext.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/find.h"
@@ -139,7 +140,7 @@ void TNewDirectoryListBox::BuildList() {
     rootAdded = true;
   }
   if (!rest.empty()) {
-    if (rest.back() == '\\') {
+    if (win::EndsWithChar936(rest, '\\')) {
       AddItem(rest, dikCurrentFolder);  // a drive root such as 'C:\'
     } else {
       const std::vector<std::string> parts = SplitAtBackslashes(rest);

@@ -3,6 +3,7 @@
 
 #include "common/pathstr.h"
 #include "forms/graphics/canvas.h"
+#include "platform/base/charwalk.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void CutFirstDirectory(std::string& Dir) {
   // A leading "." is taken for the "...\" of an earlier pass: its 4 characters go, also when
   // a directory's own name starts with a dot.
   if (!Dir.empty() && Dir[0] == '.') Dir.erase(0, 4);
-  const auto slash = Dir.find('\\');
+  const auto slash = win::FindChar936(Dir, '\\');
   if (slash != std::string::npos)
     Dir = "...\\" + Dir.substr(slash + 1);
   else

@@ -7,6 +7,7 @@
 #include "common/syspaths.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
+#include "platform/base/charwalk.h"
 #include "platform/kernel32/files.h"
 #include "platform/shell32/notify.h"
 #include "setup/state.h"
@@ -27,7 +28,7 @@ void NotifyShellOfNewDir(const std::string& dir) {
 void CreateDirPath(const std::string& path, unsigned flags) {
   std::string p = StripPathSep(path);
   // Drive roots are never created or recorded.
-  if (p.empty() || p.back() == ':' || p.back() == '\\') return;
+  if (p.empty() || win::EndsWithChar936(p, ':') || win::EndsWithChar936(p, '\\')) return;
   if (IsExistingDir(p)) {
     if ((flags & cdRecordExisting) == 0) return;
   } else {

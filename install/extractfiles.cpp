@@ -126,16 +126,16 @@ bool TFileExtractor::KeepExisting(const TFileItem& entry) {
     case edKeep:
       return true;
     case edAskIfNewer:
-      if (ShowMessageBox(dest_ + "\r\n\r\n" + EngineMessage(msgExistingIsNewer), "", mkExclamation,
-                         MB_YESNO) == IDYES)
+      if (ShowInstallPrompt(dest_ + "\r\n\r\n" + EngineMessage(msgExistingIsNewer), "",
+                            mkExclamation, MB_YESNO) == IDYES)
         return true;
       break;
     case edReplace:
       break;
   }
   if ((entry.Flags & fxAskBeforeReplace) &&
-      ShowMessageBox(FormatEngineMessage(msgFileExistsQuestion, dest_), "", mkQuestion, MB_YESNO) !=
-          IDYES)
+      ShowInstallPrompt(FormatEngineMessage(msgFileExistsQuestion, dest_), "", mkQuestion,
+                        MB_YESNO) != IDYES)
     return true;
   win::DWORD attributes = 0;
   while (IsReadOnly(dest_, attributes)) {

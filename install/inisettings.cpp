@@ -9,6 +9,7 @@
 #include "install/cancel.h"
 #include "install/enginemessages.h"
 #include "install/installform.h"
+#include "platform/base/charwalk.h"
 #include "setup/dirconst.h"
 #include "setup/state.h"
 #include "undo/undokind.h"
@@ -19,7 +20,8 @@ constexpr std::int64_t kIniStepUnits = 1000;
 
 // Where the profile functions keep the file: a bare name lies in the Windows directory.
 std::string IniFileLocation(const std::string& f) {
-  const bool bare = f.find_first_of("\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
+  const bool bare =
+      win::FindLastCharOf936(f, "\\/") == std::string::npos && !(f.size() >= 2 && f[1] == ':');
   return bare ? AppendPathSep(WindowsDirPath()) + f : f;
 }
 

@@ -103,6 +103,7 @@ void TInstallForm::FormCloseQuery(bool& canClose) {
     return;
   }
   canClose = false;
+  FlushProgressPaint();  // the question stands over the window as it is
   if (AskLeaveSetup()) CancelRequested = true;
 }
 
@@ -131,7 +132,7 @@ void TInstallForm::SetProgress(std::int64_t units) {
 
 void TInstallForm::PaintProgress() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastProgressPaint_ < progressFrame_) {
+  if (lastProgressPaint_ && now - *lastProgressPaint_ < progressFrame_) {
     progressPaintPending_ = true;
     return;
   }
@@ -149,6 +150,12 @@ void TInstallForm::FlushProgressPaint() {
     ProgressGauge->SetProgress(shownProgress_);
     ProgressGauge->Repaint();
   }
+}
+
+int ShowInstallPrompt(const std::string& text, const std::string& caption, TMessageKind kind,
+                      unsigned flags) {
+  if (InstallForm) InstallForm->FlushProgressPaint();
+  return ShowMessageBox(text, caption, kind, flags);
 }
 
 TInstallForm& CurrentInstallForm() {

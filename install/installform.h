@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "common/msgbox.h"
 #include "controls/newgauge.h"
 #include "controls/newpathlabel.h"
 #include "forms/widgets/button.h"
@@ -78,7 +80,9 @@ class TInstallForm : public TSetupChildForm {
   // one change a frame.
   void PaintProgress();
   std::chrono::milliseconds progressFrame_{16};
-  std::chrono::steady_clock::time_point lastProgressPaint_{};
+  // Empty until the first painting, which is never held back (the clock's epoch may be the
+  // machine's start, less than a frame ago).
+  std::optional<std::chrono::steady_clock::time_point> lastProgressPaint_;
   bool progressPaintPending_ = false;
   std::string shownFilename_;
   int shownProgress_ = 0;
@@ -93,6 +97,12 @@ extern TInstallForm* InstallForm;
 // The progress window for the steps; raises Exception when there is none (a step run
 // outside an installation).
 TInstallForm& CurrentInstallForm();
+
+// ShowMessageBox for a question asked during the installation: the progress window first
+// paints the file name and the gauge as they stand, so that the box never stands over the
+// previous file and a stale gauge.
+int ShowInstallPrompt(const std::string& text, const std::string& caption, TMessageKind kind,
+                      unsigned flags);
 
 // The gauge maximum of the setup data: 1000 per icon entry, the compressed sizes of all
 // files, 1000 when there are INI entries, 1000 when there are registry entries. Summed in 64

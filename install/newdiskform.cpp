@@ -64,6 +64,7 @@ TNewDiskForm::TNewDiskForm(forms::TApplication* owner) : forms::TForm(owner) {
   PathLabel->SetName("PathLabel");
   PathLabel->SetBounds(8, 80, 0, 0);
   PathLabel->SetAutoSize(true);
+  PathLabel->SetShowAccelChar(true);  // "路径(&P)：": Alt+P goes to PathEdit
 
   PathEdit = new forms::TEdit(this);
   PathEdit->SetName("PathEdit");

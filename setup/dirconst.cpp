@@ -1,9 +1,12 @@
 // Expansion of the directory constants over the start-up state.
 #include "setup/dirconst.h"
 
+#include <algorithm>
+
 #include "common/exception.h"
 #include "common/pathstr.h"
 #include "common/syspaths.h"
+#include "platform/base/charwalk.h"
 #include "setup/messages.h"
 
 namespace {
@@ -64,15 +67,22 @@ bool ConstantValue(const TSetupState& state, const std::string& name, std::strin
   return true;
 }
 
+// The first "{" or "}" character at or after from.
+std::size_t FindFirstBrace(const std::string& text, std::size_t from) {
+  return std::min(win::FindChar936(text, '{', from), win::FindChar936(text, '}', from));
+}
+
 }  // namespace
 
 std::string ExpandConstants(const TSetupState& state, const std::string& text) {
   std::string result = text;
   std::size_t p = 0;
   for (;;) {
-    const std::size_t open = result.find('{', p);
+    // Braces are looked for by characters: the second byte of a character such as "藍"
+    // (0xCB 0x7B) has the code of "{" and is none.
+    const std::size_t open = win::FindChar936(result, '{', p);
     if (open == std::string::npos) break;
-    const std::size_t next = result.find_first_of("{}", open + 1);
+    const std::size_t next = FindFirstBrace(result, open + 1);
     if (next == std::string::npos) {
       p = open + 1;
       continue;
@@ -91,7 +101,7 @@ std::string ExpandConstants(const TSetupState& state, const std::string& text) {
     if (!ConstantValue(state, name, value, joins)) continue;
     result.replace(open, next + 1 - open, value);
     p = open + value.size();
-    if (joins && !value.empty() && value.back() == '\\' && p < result.size() && result[p] == '\\')
+    if (joins && win::EndsWithChar936(value, '\\') && p < result.size() && result[p] == '\\')
       result.erase(p, 1);
   }
   return result;

@@ -8,6 +8,7 @@
 #include "common/regfunc.h"
 #include "common/shellfolder.h"
 #include "common/syspaths.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "setup/messages.h"
@@ -38,9 +39,9 @@ bool CanWriteIn(const std::string& dir) {
 std::string PathDrivePart(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
   if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-    const std::size_t server = path.find('\\', 2);
+    const std::size_t server = win::FindChar936(path, '\\', 2);
     if (server == std::string::npos || server == 2) return "";
-    const std::size_t share = path.find('\\', server + 1);
+    const std::size_t share = win::FindChar936(path, '\\', server + 1);
     if (share == server + 1) return "";
     return path.substr(0, share);
   }

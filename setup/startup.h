@@ -37,6 +37,6 @@ bool IconsWantedFor(const TSetupState& state, bool newShell);
 // Formats the text's one "%s" with the version word's text and aborts with it.
 [[noreturn]] void AbortWithVersionMessage(const std::string& format, std::uint16_t version);
 
-// The last-resort error box: "." appended when the last byte sorts after ".", caption "错误",
-// the error icon, no owner window.
+// The last-resort error box: "." appended when the last byte sorts after "." (not after a
+// full-width "。", "！" or "？"), caption "错误", the error icon, no owner window.
 void ShowExceptionBox(const std::string& text);

@@ -1,5 +1,6 @@
 // Deleting the files of a directory or a pattern, recursively, and the directory itself.
 #include "common/pathstr.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/find.h"
@@ -31,7 +32,7 @@ bool DeleteDirTree(const std::string& path, bool isDir, bool deleteFiles, bool d
   if (deleteFiles) {
     std::string base, pattern;
     if (isDir) {
-      base = path.empty() || path.back() != '\\' ? path + "\\" : path;
+      base = win::EndsWithChar936(path, '\\') ? path : path + "\\";
       pattern = base + "*";
     } else {
       base = ExtractFilePath(path);

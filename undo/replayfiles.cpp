@@ -8,6 +8,7 @@
 #include "common/pathstr.h"
 #include "common/syspaths.h"
 #include "forms/dialogs/messagebox.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/find.h"
@@ -26,7 +27,7 @@ constexpr unsigned kPatientStepMs = 250;
 
 // The position of the extension's dot, or npos: the last "." after the last "\" or ":".
 std::size_t ExtensionStart(const std::string& name) {
-  const std::size_t dot = name.find_last_of(".\\:");
+  const std::size_t dot = win::FindLastCharOf936(name, ".\\:");
   return dot != std::string::npos && name[dot] == '.' ? dot : std::string::npos;
 }
 

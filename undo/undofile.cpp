@@ -5,6 +5,7 @@
 
 #include "common/exception.h"
 #include "common/msgbox.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
 #include "setup/machinefile.h"
@@ -116,10 +117,11 @@ void TUndoChanges::SaveToFile(const std::string& path) const {
   std::string header(kHeaderSize, '\0');
   std::memcpy(&header[0], kLogId, sizeof kLogId);
   PutUint(header, kCountOffset, count, 4);
-  const std::size_t nameLength = std::min(AppName.size(), kMaxNameLength);
+  // Both texts are cut at a character boundary: never inside a double-byte character.
+  const std::size_t nameLength = win::CharBoundaryBefore936(AppName, kMaxNameLength);
   header[kNameOffset] = static_cast<char>(nameLength);
   header.replace(kNameOffset + 1, nameLength, AppName, 0, nameLength);
-  const std::size_t dirLength = std::min(AppDir.size(), kDirField - 1);
+  const std::size_t dirLength = win::CharBoundaryBefore936(AppDir, kDirField - 1);
   header.replace(kDirOffset, dirLength, AppDir, 0, dirLength);
   header[kAdminOffset] = AdminInstall ? 1 : 0;
   file.SeekToStart();

@@ -12,6 +12,8 @@
 #include "forms/dialogs/messagebox.h"
 #include "forms/graphics/fontconfig.h"
 #include "forms/graphics/qtext.h"
+#include "platform/base/charwalk.h"
+#include "platform/base/codepage.h"
 
 namespace forms {
 
@@ -71,8 +73,15 @@ class TInputGate : public QObject {
 }  // namespace
 
 std::string ExceptionBoxText(const std::string& message) {
+  // A text whose last character is a full-width stop, "！" or "？" has its end already; any
+  // other text whose last byte sorts after "." gets one.
+  static const auto kSentenceEnds = win::Utf8TableToAnsi<3>({"。", "！", "？"});
   std::string text = message;
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  if (text.empty()) return text;
+  const std::string last = text.substr(win::LastCharStart936(text));
+  for (const std::string& end : kSentenceEnds)
+    if (last == end) return text;
+  if (static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
 }
 

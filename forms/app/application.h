@@ -102,7 +102,8 @@ class TApplication : public TObject, public TFormHost {
   int processing_ = 0;
 };
 
-// The text of the standard error box: "." added when the last byte sorts after ".".
+// The text of the standard error box: "." added when the last byte sorts after ".", except
+// after a full-width "。", "！" or "？".
 std::string ExceptionBoxText(const std::string& message);
 
 }  // namespace forms

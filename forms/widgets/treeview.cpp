@@ -10,6 +10,7 @@
 
 #include "forms/core/safecall.h"
 #include "forms/graphics/qtext.h"
+#include "platform/base/charwalk.h"
 
 namespace forms {
 
@@ -33,16 +34,12 @@ QIcon IconOf(const QImage& image) {
 // character does not split.
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    if (c >= 0x81 && i + 1 < path.size()) {
-      parts.back() += path.substr(i, 2);
-      ++i;
-    } else if (c == '\\') {
+  for (std::size_t i = 0, next = 0; i < path.size(); i = next) {
+    next = win::NextChar936(path, i);
+    if (path[i] == '\\')
       parts.emplace_back();
-    } else {
-      parts.back() += path[i];
-    }
+    else
+      parts.back() += path.substr(i, next - i);
   }
   return parts;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/advapi32/registry.h"
 #include "platform/advapi32/registry_names.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/lasterror.h"
 
 namespace win {
@@ -36,23 +37,18 @@ struct Value {
   std::string data;
 };
 
-bool IsLeadByte(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
-
 // A quoted REGEDIT4 text: backslash and double quote escaped. The trail byte of a double-byte
 // character is copied as it is, even when it has the code of a backslash.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
+  for (size_t i = 0, next = 0; i < text.size(); i = next) {
+    next = NextChar936(text, i);
+    if (next - i == 2) {
       out += text.substr(i, 2);
-      ++i;
       continue;
     }
-    if (c == '\\' || c == '"') out += '\\';
-    out += static_cast<char>(c);
+    if (text[i] == '\\' || text[i] == '"') out += '\\';
+    out += text[i];
   }
   return out + "\"";
 }
@@ -148,7 +144,7 @@ LONG StoredPath(HKEY root, const std::string& subKey, std::string* path) {
   KeyHandle current;
   size_t start = 0;
   while (start < subKey.size()) {
-    size_t end = subKey.find('\\', start);
+    size_t end = FindChar936(subKey, '\\', start);
     if (end == std::string::npos) end = subKey.size();
     std::string wanted = subKey.substr(start, end - start);
     start = end + 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/advapi32/registry_store.h"
+#include "platform/base/charwalk.h"
 #include "platform/machine/machine.h"
 
 namespace win {
@@ -192,10 +193,11 @@ LONG SplitPath(const std::string& subKey, std::vector<std::string>* names) {
   names->clear();
   if (path.empty()) return ERROR_SUCCESS;
   if (path[0] == '\\') return Code(ERROR_BAD_PATHNAME);
-  if (path.back() == '\\') path.pop_back();
+  if (EndsWithChar936(path, '\\')) path.pop_back();
   size_t start = 0;
   for (;;) {
-    size_t end = path.find('\\', start);
+    // By characters: the second byte of "淺" (9C 5C) is no separator.
+    size_t end = FindChar936(path, '\\', start);
     std::string name = path.substr(start, end == std::string::npos ? end : end - start);
     if (name.empty()) return Code(ERROR_BAD_PATHNAME);
     names->push_back(name);

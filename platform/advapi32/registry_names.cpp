@@ -1,12 +1,10 @@
 #include "platform/advapi32/registry_names.h"
 
+#include "platform/base/charwalk.h"
+
 namespace win::regdb {
 
 namespace {
-
-bool IsLeadByte(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
 
 // The upper-case partner of the trail byte of a lower-case letter of GB2312.
 unsigned char FoldTrail(unsigned char lead, unsigned char trail) {
@@ -22,11 +20,11 @@ std::string FoldedKey(const std::string& name) {
   // ASCII letters and the letters of GB2312 that have a case fold to upper case; the trail
   // byte of a double-byte character is never taken for an ASCII letter.
   std::string folded(name);
-  for (size_t i = 0; i < folded.size(); ++i) {
+  for (size_t i = 0, next = 0; i < folded.size(); i = next) {
+    next = NextChar936(folded, i);
     auto c = static_cast<unsigned char>(folded[i]);
-    if (IsLeadByte(c) && i + 1 < folded.size()) {
+    if (next - i == 2) {
       folded[i + 1] = static_cast<char>(FoldTrail(c, static_cast<unsigned char>(folded[i + 1])));
-      ++i;
     } else if (c >= 'a' && c <= 'z') {
       folded[i] = static_cast<char>(c - 0x20);
     }

@@ -1,5 +1,6 @@
 #include "platform/base/codepage.h"
 
+#include "platform/base/charwalk.h"
 #include "platform/host/charset.h"
 
 namespace win {
@@ -8,7 +9,7 @@ namespace {
 
 // A code page 936 lead byte takes its trail byte with it; anything else is one byte.
 size_t SkipAnsi(const unsigned char* p, size_t left) {
-  return (p[0] >= 0x81 && p[0] <= 0xFE && left >= 2) ? 2 : 1;
+  return NextChar936(std::string_view(reinterpret_cast<const char*>(p), left), 0);
 }
 
 size_t SkipUtf8(const unsigned char* p, size_t left) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
@@ -80,7 +81,7 @@ bool WriteTable(std::vector<LoadedFont> fonts) {
 }
 
 bool HasFolderPart(const std::string& name) {
-  return name.find_first_of("\\/:") != std::string::npos;
+  return FindLastCharOf936(name, "\\/:") != std::string::npos;
 }
 
 // A font file's full Windows path: the stored names of an existing file (so that any

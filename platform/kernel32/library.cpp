@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
 #include "platform/host/filehead.h"
@@ -67,13 +68,13 @@ HMODULE FailModule(DWORD code) {
 }
 
 bool HasFolderPart(const std::string& name) {
-  return name.find_first_of("\\/:") != std::string::npos;
+  return FindLastCharOf936(name, "\\/:") != std::string::npos;
 }
 
 // ".dll" for a name without extension; a trailing dot stands for "no extension".
 std::string WithDefaultExtension(std::string name) {
   const std::size_t dot = name.rfind('.');
-  const std::size_t separator = name.find_last_of("\\/:");
+  const std::size_t separator = FindLastCharOf936(name, "\\/:");
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
     return name + ".dll";
   if (dot + 1 == name.size()) name.pop_back();
@@ -81,7 +82,7 @@ std::string WithDefaultExtension(std::string name) {
 }
 
 std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
+  const std::size_t slash = FindLastCharOf936(path, "\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
@@ -132,7 +133,7 @@ bool FindLibrary(const std::string& name, std::string& host, DWORD& error) {
   if (HasFolderPart(name)) return ResolveFile(name, host, error);
   for (std::string folder : SearchFolders()) {
     if (folder.empty()) continue;
-    if (folder.back() != '\\') folder += '\\';
+    if (!EndsWithChar936(folder, '\\')) folder += '\\';
     DWORD ignored = 0;
     if (ResolveFile(folder + name, host, ignored)) return true;
   }

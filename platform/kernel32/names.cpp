@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 
 namespace win {
@@ -20,19 +21,9 @@ char16_t FoldChar(char16_t c) {
   return c;
 }
 
-bool IsLeadByte(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
-
 // Bytes of the text, cut to at most max bytes without splitting a double-byte character.
 std::string CutBytes(const std::string& s, size_t max) {
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t step = IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-    if (i + step > max) break;
-    i += step;
-  }
-  return s.substr(0, i);
+  return s.substr(0, CharBoundaryBefore936(s, max));
 }
 
 bool IsShortChar(unsigned char c) {
@@ -42,12 +33,9 @@ bool IsShortChar(unsigned char c) {
 }
 
 std::string UpperAscii(std::string s) {
-  for (size_t i = 0; i < s.size(); ++i) {
+  // The trail byte of a double-byte character is not a letter.
+  for (size_t i = 0; i < s.size(); i = NextChar936(s, i)) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsLeadByte(c) && i + 1 < s.size()) {
-      ++i;  // the trail byte of a double-byte character is not a letter
-      continue;
-    }
     if (c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 0x20);
   }
   return s;
@@ -64,11 +52,11 @@ void ShortBasis(const std::string& name, std::string& base, std::string& ext) {
   std::string e = dot == std::string::npos ? std::string() : s.substr(dot + 1);
   auto clean = [](const std::string& in) {
     std::string out;
-    for (size_t i = 0; i < in.size(); ++i) {
+    for (size_t i = 0, next = 0; i < in.size(); i = next) {
+      next = NextChar936(in, i);
       unsigned char c = static_cast<unsigned char>(in[i]);
-      if (IsLeadByte(c) && i + 1 < in.size()) {
+      if (next - i == 2) {
         out += in.substr(i, 2);
-        ++i;
       } else if (c == ' ' || c == '.') {
         continue;
       } else if (IsShortChar(c)) {
@@ -136,10 +124,8 @@ struct Matcher {
 }  // namespace
 
 size_t NextSeparator(const std::string& path, size_t from) {
-  for (size_t i = from; i < path.size(); ++i) {
+  for (size_t i = from; i < path.size(); i = NextChar936(path, i))
     if (path[i] == '\\') return i;
-    if (IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) ++i;
-  }
   return std::string::npos;
 }
 
@@ -173,12 +159,11 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 bool IsValidComponent(const std::string& ansi) {
   if (ansi.empty()) return false;
-  for (size_t i = 0; i < ansi.size(); ++i) {
+  // A trail byte may be any of the characters refused alone.
+  for (size_t i = 0, next = 0; i < ansi.size(); i = next) {
+    next = NextChar936(ansi, i);
     const auto c = static_cast<unsigned char>(ansi[i]);
-    if (IsLeadByte(c) && i + 1 < ansi.size()) {
-      ++i;  // a trail byte may be any of the characters refused alone
-      continue;
-    }
+    if (next - i == 2) continue;
     if (c < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) return false;
   }
   return Utf8ToAnsi(AnsiToUtf8(ansi)) == ansi;
@@ -192,14 +177,10 @@ bool IsShortNameLegal(const std::string& ansi) {
   std::string ext = dot == std::string::npos ? std::string() : ansi.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string::npos && ext.empty()) return false;
-  for (size_t i = 0; i < ansi.size(); ++i) {
-    if (i == dot) continue;
-    unsigned char c = static_cast<unsigned char>(ansi[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-      continue;
-    }
-    if (!IsShortChar(c)) return false;
+  for (size_t i = 0, next = 0; i < ansi.size(); i = next) {
+    next = NextChar936(ansi, i);
+    if (i == dot || next - i == 2) continue;
+    if (!IsShortChar(static_cast<unsigned char>(ansi[i]))) return false;
   }
   // A double-byte character may not straddle the dot or the end of a part.
   return CutBytes(base, 8) == base && CutBytes(ext, 3) == ext;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/handles.h"
@@ -55,7 +56,7 @@ class ProcessObject : public KernelObject {
 class ThreadObject : public KernelObject {};
 
 bool HasExtension(const std::string& name) {
-  const std::size_t slash = name.find_last_of("\\:");
+  const std::size_t slash = FindLastCharOf936(name, "\\:");
   const std::size_t dot = name.rfind('.');
   return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
@@ -85,7 +86,8 @@ bool ExistingFile(const std::string& name, std::string& full, std::string& host,
 // Finds the program file of a name as CreateProcess does.
 bool FindProgram(std::string name, std::string& full, std::string& host, DWORD& error) {
   if (!HasExtension(name) && (name.empty() || name.back() != '.')) name += ".exe";
-  if (name.find_first_of("\\:") != std::string::npos) return ExistingFile(name, full, host, error);
+  if (FindLastCharOf936(name, "\\:") != std::string::npos)
+    return ExistingFile(name, full, host, error);
   std::vector<std::string> dirs;
   char buffer[MAX_PATH + 1] = {};
   if (GetCurrentDirectoryA(sizeof(buffer), buffer)) dirs.push_back(buffer);
@@ -101,7 +103,7 @@ bool FindProgram(std::string name, std::string& full, std::string& host, DWORD& 
   }
   error = ERROR_FILE_NOT_FOUND;
   for (std::string dir : dirs) {
-    if (dir.back() != '\\') dir += '\\';
+    if (!EndsWithChar936(dir, '\\')) dir += '\\';
     DWORD ignored = 0;
     if (ExistingFile(dir + name, full, host, ignored)) return true;
   }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
@@ -29,12 +30,12 @@ constexpr auto kShareRetryPause = std::chrono::milliseconds(10);
 std::string ProfilePath(const char* fileName) {
   std::string name = fileName ? fileName : kWinIni;
   bool bare =
-      name.find_first_of("\\/") == std::string::npos && !(name.size() >= 2 && name[1] == ':');
+      FindLastCharOf936(name, "\\/") == std::string::npos && !(name.size() >= 2 && name[1] == ':');
   if (!bare) return name;
   char windows[MAX_PATH + 1] = {};
   UINT n = GetWindowsDirectoryA(windows, sizeof windows);
   std::string path(windows, n < sizeof windows ? n : 0);
-  if (!path.empty() && path.back() != '\\') path += '\\';
+  if (!path.empty() && !EndsWithChar936(path, '\\')) path += '\\';
   return path + name;
 }
 

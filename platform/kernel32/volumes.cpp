@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
 #include "platform/kernel32/apibuffer.h"
@@ -27,7 +28,7 @@ bool VolumeRoot(const char* root, bool needBackslash, FullPath& fp) {
   std::string text = root ? root : "";
   if (text.empty()) text = CurrentMachine().Process().currentDir.substr(0, 3);
   std::replace(text.begin(), text.end(), '/', '\\');
-  if (needBackslash && text.back() != '\\') return Fail(ERROR_INVALID_NAME);
+  if (needBackslash && !EndsWithChar936(text, '\\')) return Fail(ERROR_INVALID_NAME);
   if (text.size() == 2 && text[1] == ':') text += "\\";
   if (!ParseFullPath(text, fp) || !fp.parts.empty()) return Fail(ERROR_INVALID_NAME);
   return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/charwalk.h"
 #include "platform/kernel32/names.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/statefile.h"
@@ -44,7 +45,7 @@ std::string NameFromCommand(const std::string& command) {
   } else {
     program = command.substr(0, command.find(' '));
   }
-  program = program.substr(program.find_last_of("\\:/") + 1);
+  program = program.substr(FindLastCharOf936(program, "\\:/") + 1);
   const std::size_t dot = program.rfind('.');
   return dot == std::string::npos || dot == 0 ? program : program.substr(0, dot);
 }

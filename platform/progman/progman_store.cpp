@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
 #include "platform/kernel32/names.h"
@@ -141,7 +142,7 @@ ProgmanGroup& AddProgmanGroup(ProgmanGroups& groups, const std::string& name,
                               const std::string& file) {
   ProgmanGroup group;
   group.name = name;
-  group.file = file.substr(file.find_last_of("\\:/") + 1);
+  group.file = file.substr(FindLastCharOf936(file, "\\:/") + 1);
   if (group.file.empty() || FileTaken(groups, group.file))
     group.file = NewGroupFileName(groups, name);
   auto at = std::upper_bound(

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/files.h"
@@ -35,7 +36,7 @@ const ShellTexts& Texts() {
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  if (EndsWithChar936(folder, '\\')) return folder + name;
   return folder + "\\" + name;
 }
 
@@ -108,7 +109,7 @@ std::string VolumeLabel(const std::string& root) {
 // "share 在 'server' 上" for \\server\share, or "" when the name has no such form.
 std::string ShareOnServer(const std::string& unc) {
   if (unc.size() < 3 || unc.compare(0, 2, "\\\\") != 0) return "";
-  std::size_t slash = unc.find('\\', 2);
+  std::size_t slash = FindChar936(unc, '\\', 2);
   if (slash == std::string::npos) return "";
   std::string server = unc.substr(2, slash - 2), share = unc.substr(slash + 1);
   return share + " " + Texts().sharePrefix + server + Texts().shareSuffix;
@@ -144,7 +145,7 @@ ServersAndShares() {
   for (const Share& share : CurrentMachine().Shares()) {
     const std::string& unc = share.unc;
     if (unc.size() < 3 || unc.compare(0, 2, "\\\\") != 0) continue;
-    std::size_t slash = unc.find('\\', 2);
+    std::size_t slash = FindChar936(unc, '\\', 2);
     if (slash == std::string::npos) continue;
     servers[unc.substr(2, slash - 2)].push_back(unc.substr(slash + 1));
   }
@@ -194,9 +195,11 @@ ShellItem ShellFolderItem(const std::string& path) {
   ShellItem item;
   item.kind = SHELLITEM_FOLDER;
   item.path = path;
-  std::size_t slash = path.find_last_of('\\', path.size() > 1 ? path.size() - 2 : 0);
-  item.name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!item.name.empty() && item.name.back() == '\\') item.name.pop_back();
+  // The last name of the path, a trailing backslash left out.
+  const std::string trimmed =
+      EndsWithChar936(path, '\\') && path.size() > 1 ? path.substr(0, path.size() - 1) : path;
+  std::size_t slash = FindLastCharOf936(trimmed, "\\");
+  item.name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
   item.mayHaveChildren = HasSubfolders(path);
   return item;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/advapi32/registry.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
 #include "platform/host/filehead.h"
@@ -54,7 +55,7 @@ std::string Lower(std::string s) {
 
 // ".txt" of "C:\Dir\Read.Me.TXT"; "" without an extension.
 std::string ExtensionOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/:");
+  const std::size_t slash = FindLastCharOf936(path, "\\/:");
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return path.substr(dot);
@@ -135,14 +136,14 @@ std::string HostFile(const std::string& path) {
 // without an extension; a bare name in the system and Windows directories.
 std::string ProgramHost(std::string name) {
   if (ExtensionOf(name).empty()) name += ".exe";
-  if (name.find_first_of("\\:/") != std::string::npos) return HostFile(name);
+  if (FindLastCharOf936(name, "\\:/") != std::string::npos) return HostFile(name);
   char buffer[MAX_PATH + 1] = {};
   std::vector<std::string> dirs;
   if (GetCurrentDirectoryA(sizeof buffer, buffer)) dirs.push_back(buffer);
   if (GetSystemDirectoryA(buffer, sizeof buffer)) dirs.push_back(buffer);
   if (GetWindowsDirectoryA(buffer, sizeof buffer)) dirs.push_back(buffer);
   for (std::string dir : dirs) {
-    if (dir.back() != '\\') dir += '\\';
+    if (!EndsWithChar936(dir, '\\')) dir += '\\';
     const std::string host = HostFile(dir + name);
     if (!host.empty()) return host;
   }
@@ -206,7 +207,7 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
   }
   std::string target = name;
   if (dir && IsRelative(name))
-    target = std::string(dir) + (std::string(dir).back() == '\\' ? "" : "\\") + name;
+    target = std::string(dir) + (EndsWithChar936(dir, '\\') ? "" : "\\") + name;
   char full[MAX_PATH + 1] = {};
   const DWORD n = GetFullPathNameA(target, sizeof full, full, nullptr);
   if (n == 0 || n > MAX_PATH) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
@@ -217,7 +218,7 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
   }
   const std::string verbName = verb && *verb ? verb : "";
   const bool openVerb = verbName.empty() || Lower(verbName) == "open";
-  const bool bareName = name.find_first_of("\\:/") == std::string::npos;
+  const bool bareName = FindLastCharOf936(name, "\\:/") == std::string::npos;
   if (!resolved.exists) {
     // A bare program name ("notepad") is searched as CreateProcessA searches it.
     if (!(bareName && openVerb &&

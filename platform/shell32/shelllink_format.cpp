@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 
 namespace win {
@@ -157,8 +158,8 @@ void WriteLinkInfo(Writer& w, const ShellLinkData& link) {
     w.AnsiZ(link.targetPath);
   } else {
     // \\server\share is the net name, the rest of the path the common path suffix.
-    std::size_t cut = link.targetPath.find('\\', 2);
-    cut = cut == std::string::npos ? cut : link.targetPath.find('\\', cut + 1);
+    std::size_t cut = FindChar936(link.targetPath, '\\', 2);
+    cut = cut == std::string::npos ? cut : FindChar936(link.targetPath, '\\', cut + 1);
     const std::string netName = link.targetPath.substr(0, cut);
     if (cut != std::string::npos) suffix = link.targetPath.substr(cut + 1);
     w.PatchU32(offsets + 8, static_cast<DWORD>(w.Size() - start));
@@ -229,12 +230,13 @@ namespace {
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
-  for (char c : path) {
-    if (c == '\\') {
+  for (std::size_t i = 0, next = 0; i < path.size(); i = next) {
+    next = NextChar936(path, i);
+    if (path[i] == '\\') {
       if (!part.empty()) parts.push_back(part);
       part.clear();
     } else {
-      part += c;
+      part.append(path, i, next - i);
     }
   }
   if (!part.empty()) parts.push_back(part);

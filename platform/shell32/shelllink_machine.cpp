@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/base/charwalk.h"
 #include "platform/base/fileconst.h"
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
@@ -93,12 +94,12 @@ void ReadLinkTargetFacts(ShellLinkData& link) {
     std::string prefix = root;
     std::size_t start = 3;
     while (start < target.size()) {
-      std::size_t stop = target.find('\\', start);
+      std::size_t stop = FindChar936(target, '\\', start);
       if (stop == std::string::npos) stop = target.size();
       const std::string name = target.substr(start, stop - start);
       start = stop + 1;
       if (name.empty()) continue;
-      if (prefix.back() != '\\') prefix += '\\';
+      if (!EndsWithChar936(prefix, '\\')) prefix += '\\';
       prefix += name;
       if (FindExact(prefix, data)) {
         link.pathItems.push_back(ItemFromFind(data));
@@ -118,7 +119,7 @@ void FindLinkTarget(const std::string& path, WIN32_FIND_DATAA& data) {
   const DWORD savedError = GetLastError();
   if (path.empty() || !FindExact(path, data)) {
     data = WIN32_FIND_DATAA{};
-    const std::size_t slash = path.find_last_of("\\/:");
+    const std::size_t slash = FindLastCharOf936(path, "\\/:");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     name.copy(data.cFileName, sizeof data.cFileName - 1);
   }

@@ -5,20 +5,23 @@
 #include <string>
 #include <tuple>
 
+#include "platform/base/charwalk.h"
+
 namespace mksetup {
 
 namespace {
 
+// ASCII letters in upper case; the second byte of a double-byte character is no letter.
 std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (std::size_t i = 0; i < text.size(); i = win::NextChar936(text, i))
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
   return text;
 }
 
 // The folder part of a destination, without its trailing "\"; "" when there is none worth
 // an entry of its own.
 std::string FolderOf(const std::string& dest) {
-  const std::size_t slash = dest.rfind('\\');
+  const std::size_t slash = win::FindLastCharOf936(dest, "\\");
   if (slash == std::string::npos || slash == 0) return "";
   std::string folder = dest.substr(0, slash);
   const bool bareConstant =

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/exception.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 
 namespace mksetup {
@@ -97,7 +98,7 @@ std::optional<TFault> FindGbkFault(const std::string& bytes) {
   if (win::AnsiToUtf8Exact(bytes, utf8, offset)) return std::nullopt;
   const unsigned char lead = static_cast<unsigned char>(bytes[offset]);
   TFault fault{offset, 1, false, LineAt(bytes, offset)};
-  if (lead >= 0x81 && lead <= 0xFE) {
+  if (win::IsLeadByte936(lead)) {
     if (offset + 1 < bytes.size())
       fault.Length = 2;
     else

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/advapi32/regexport.h"
+#include "platform/base/charwalk.h"
 #include "platform/base/codepage.h"
 
 using namespace win;
@@ -33,7 +34,7 @@ bool RegSwitchEquals(const std::string& arg, const char* name) {
 }
 
 bool ParseRegKey(const std::string& key, HKEY* root, std::string* path) {
-  size_t slash = key.find('\\');
+  size_t slash = win::FindChar936(key, '\\');
   std::string head = Upper(key.substr(0, slash));
   static const struct {
     const char *shortName, *longName;
@@ -46,7 +47,7 @@ bool ParseRegKey(const std::string& key, HKEY* root, std::string* path) {
     if (head == r.shortName || head == r.longName) {
       *root = r.root;
       *path = slash == std::string::npos ? "" : key.substr(slash + 1);
-      while (!path->empty() && path->back() == '\\')
+      while (win::EndsWithChar936(*path, '\\'))
         path->pop_back();
       return path->empty() || path->front() != '\\';
     }

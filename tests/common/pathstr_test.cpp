@@ -26,9 +26,7 @@ TEST(PathSeparators, AppendPathSep) {
               {"C:\\", "C:\\"},
               {"C:\\a", "C:\\a\\"},
               {"\\", "\\"},
-              {"a\\\\", "a\\\\"},
-              // Byte-wise: a GBK trail byte 0x5C counts as a separator.
-              {"\xB5\x5C", "\xB5\x5C"}});
+              {"a\\\\", "a\\\\"}});
 }
 
 TEST(PathSeparators, StripPathSep) {
@@ -151,6 +149,36 @@ TEST(ExtractFilePath, KeepsTheLastSeparatorOrColon) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+  }
+}
+
+// Chinese names whose second byte has the code of "\\" (淺 9C 5C, 乗 81 5C, 籠 BB 5C, 禱 B6 5C):
+// the helpers walk by characters, so such a name is never taken for a separator.
+TEST(PathSeparators, ChineseNamesEndingInTheBackslashCode) {
+  using Func = std::string (*)(const std::string&);
+  const struct {
+    const char* name;
+    Func f;
+    const char* in;  // "#" stands for the Chinese character
+    const char* out;
+  } rows[] = {
+      {"AppendPathSep", AppendPathSep, "C:\\#", "C:\\#\\"},
+      {"AppendPathSep", AppendPathSep, "#", "#\\"},
+      {"StripPathSep", StripPathSep, "C:\\#", "C:\\#"},
+      {"StripPathSep", StripPathSep, "C:\\#\\", "C:\\#"},
+      {"StripPathSepExceptRoot", StripPathSepExceptRoot, "C:\\#", "C:\\#"},
+      {"StripPathSepExceptRoot", StripPathSepExceptRoot, "C:\\#\\", "C:\\#"},
+      {"ExtractFilePath", ExtractFilePath, "C:\\#\\SETUP.EXE", "C:\\#\\"},
+      {"ExtractFilePath", ExtractFilePath, "C:\\a\\#", "C:\\a\\"},
+      {"ExtractFilePath", ExtractFilePath, "#", ""},
+  };
+  for (const char* character : {"\x9C\x5C", "\x81\x5C", "\xBB\x5C", "\xB6\x5C"}) {
+    for (const auto& row : rows) {
+      std::string in = row.in, out = row.out;
+      ReplaceAllText(in, "#", character);
+      ReplaceAllText(out, "#", character);
+      EXPECT_EQ(row.f(in), out) << row.name << "('" << in << "')";
+    }
   }
 }
 

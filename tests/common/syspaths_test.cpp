@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/codepage.h"
+#include "platform/kernel32/files.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/sysinfo.h"
 #include "testsupport/machine_fixture.h"
@@ -74,6 +76,19 @@ TEST(TempDirPath, TmpThenTempThenTheWindowsFolder) {
     SetEnvironmentVariableA("TEMP", c.temp);
     EXPECT_EQ(TempDirPath(), c.result)
         << (c.tmp ? c.tmp : "(none)") << " / " << (c.temp ? c.temp : "(none)");
+  }
+}
+
+// TMP naming a folder whose name ends in "淺" (9C 5C): the second byte is no separator to
+// strip, so the folder is found.
+TEST(TempDirPath, AFolderEndingInAChineseCharacterIsFound) {
+  testsupport::TempMachine machine("nt4");
+  const std::string dir = Utf8ToAnsi("C:\\淺");
+  ASSERT_TRUE(CreateDirectoryA(dir, nullptr));
+  SetEnvironmentVariableA("TEMP", nullptr);
+  for (const std::string& tmp : {dir, dir + "\\"}) {
+    SetEnvironmentVariableA("TMP", tmp.c_str());
+    EXPECT_EQ(AnsiToUtf8(TempDirPath()), "C:\\淺\\") << AnsiToUtf8(tmp);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/fileattr.h"
 #include "installtest.h"
+#include "platform/base/codepage.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/paths.h"
 #include "support/instfunc.h"
@@ -30,6 +31,18 @@ TEST_F(CreateDirPathTest, MakesMissingParentsFirstAndRollbackRemovesThemInRevers
   CreateDirPath("C:\\A\\B\\C\\", 0);
   EXPECT_EQ(RecordTexts(Form().UndoLog),
             (std::vector<std::string>{"1 2 C:\\A", "1 2 C:\\A\\B", "1 2 C:\\A\\B\\C"}));
+  EXPECT_TRUE(Form().UndoLog.Replay(false));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// Folder names that end in a character whose second byte has the code of "\\" (淺 9C 5C, 乗
+// 81 5C): each folder is made once, parents first, under its own name.
+TEST_F(CreateDirPathTest, ChineseNamesEndingInTheBackslashCodeAreMadeWhole) {
+  const std::string before = Snapshot();
+  CreateDirPath(win::Utf8ToAnsi("C:\\淺\\淺色\\乗\\"), 0);
+  EXPECT_EQ(RecordTexts(Form().UndoLog),
+            (std::vector<std::string>{"1 2 C:\\淺", "1 2 C:\\淺\\淺色", "1 2 C:\\淺\\淺色\\乗"}));
+  EXPECT_TRUE(IsExistingDir(win::Utf8ToAnsi("C:\\淺\\淺色\\乗")));
   EXPECT_TRUE(Form().UndoLog.Replay(false));
   EXPECT_EQ(Snapshot(), before);
 }

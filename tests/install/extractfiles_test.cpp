@@ -3,9 +3,11 @@
 // read-only loop, files in use with and without replacement at restart, corrupt data, and
 // a missing folder.
 #include <algorithm>
+#include <chrono>
 
 #include "common/fileattr.h"
 #include "extracttest.h"
+#include "forms/core/hooks.h"
 #include "platform/advapi32/registry.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/filetime.h"
@@ -180,6 +182,50 @@ TEST_F(ExtractFilesTest, AsksBeforeReplacingWhenTheEntrySaysSo) {
         std::string::npos)
         << boxes[0];
     EXPECT_NE(boxes[0].find("\"kind\":\"mkQuestion\""), std::string::npos);
+  }
+}
+
+// The two questions about an existing file are asked over a window that shows that file and
+// the gauge as they stand, also within a frame of the last painting.
+TEST_F(ExtractFilesTest, QuestionsAboutAnExistingFileShowItAndTheGauge) {
+  struct TSeenAtBox : forms::TFormsListener {
+    std::string filename;
+    int gauge = -1, progress = -1;
+    forms::TBoxAnswer AnswerMessageBox(const forms::TMessageBoxQuery&) override {
+      filename = InstallForm->FilenameLabel->Caption();
+      gauge = InstallForm->ProgressGauge->Progress();
+      progress = static_cast<int>(InstallForm->Progress());
+      return {};  // the script answers
+    }
+  };
+  const struct {
+    const char* question;
+    std::uint8_t flags, mode, flags2;
+  } cases[] = {
+      {"文件已存在", fxAskBeforeReplace, exReplaceAlways, 0},
+      {"已存在的文件比", 0, exAskIfNewer, fxVersionKnown},
+  };
+  for (const auto& c : cases) {
+    StartMachine(win::MachineOptions());
+    package_ = mksetup::TPackage();
+    PutFile(*machine_, "C:\\App\\b.dll", PeWithVersion(0x00020000, 0));
+    AddFile(FileEntry("{app}\\a.txt"), "first file");
+    TFileItem entry = FileEntry("{app}\\b.dll");
+    entry.Flags = c.flags;
+    entry.CopyMode = c.mode;
+    entry.Flags2 = c.flags2;
+    entry.VersionMS = 0x00010000;
+    AddFile(entry, "new");
+    Build();
+    TSeenAtBox seen;
+    forms::AddListener(&seen);
+    Script(std::string("answer yes ") + c.question + "\n");
+    Form().SetProgressFrame(std::chrono::hours(1));  // however slowly the test runs
+    Extract();
+    forms::RemoveListener(&seen);
+    EXPECT_EQ(seen.filename, "C:\\App\\b.dll") << c.question;
+    EXPECT_GT(seen.progress, 0) << c.question;  // a.txt's data counted
+    EXPECT_EQ(seen.gauge, seen.progress) << c.question;
   }
 }
 

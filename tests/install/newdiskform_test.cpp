@@ -4,6 +4,7 @@
 #include "install/newdiskform.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -71,6 +72,22 @@ TEST_F(NewDiskFormTest, ShowsItsTextsAndPictureAndReturnsTheFolderWithoutBlanks)
   EXPECT_TRUE(AskForDisk(2, "SETUP.2", directory));
   EXPECT_EQ(directory, "C:\\Disk2\\");
   EXPECT_EQ(Boxes(), 0);
+}
+
+// "路径(&P)：" shows its accelerator underlined, not the "&", and Alt+P puts the caret into
+// the path field.
+TEST_F(NewDiskFormTest, PathLabelAcceleratorFocusesThePathField) {
+  WhenDialogShows({[](TNewDiskForm* form) {
+    EXPECT_TRUE(form->PathLabel->ShowAccelChar());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form));  // shortcuts act in the active window
+    form->OKButton->SetFocus();
+    QTest::keyClick(form, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(form->PathEdit->Focused());
+    form->CancelButton->Click();
+  }});
+  Script("answer yes 退出安装\n");
+  std::string directory = "C:\\Setup";
+  EXPECT_FALSE(AskForDisk(2, "SETUP.2", directory));
 }
 
 TEST_F(NewDiskFormTest, OKWithoutTheFileKeepsTheDialogAfterSayingWhere) {

@@ -90,6 +90,25 @@ TEST_F(ExpandConstantsTest, BackslashJoiningAfterARootValue) {
     EXPECT_EQ(ExpandConstants(s, c.input), c.expected) << "input: " << c.input;
 }
 
+// Values and texts with Chinese names whose second byte has the code of "\\" (淺 9C 5C, 乗
+// 81 5C) or of "{" and "}" (藍 CB 7B, 亇 81 7D): only a real backslash joins, only a real
+// brace opens or closes a constant.
+TEST_F(ExpandConstantsTest, ChineseNamesAreTakenByCharacter) {
+  TSetupState s = SampleState();
+  s.GroupName = win::Utf8ToAnsi("淺");
+  s.InstallDir = win::Utf8ToAnsi("C:\\乗");
+  const Case cases[] = {
+      {"{group}\\i.lnk", "C:\\Windows\\Start Menu\\Programs\\淺\\i.lnk"},
+      {"{app}\\f.txt", "C:\\乗\\f.txt"},
+      {"{pf}\\淺藍\\{app}", "C:\\Program Files\\淺藍\\C:\\乗"},
+      {"藍app}", "藍app}"},
+      {"{亇{app}", "{亇app}"},  // the second "{" is dropped, as in "{a{app}"
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(win::AnsiToUtf8(ExpandConstants(s, win::Utf8ToAnsi(c.input))), c.expected)
+        << "input: " << c.input;
+}
+
 TEST_F(ExpandConstantsTest, InsertedValuesAreNotScannedAgain) {
   TSetupState s = SampleState();
   s.InstallDir = "C:\\{win}";

@@ -301,7 +301,8 @@ TEST_F(StartUpProcess, FileCutShortShowsTheSystemText) {
   EXPECT_EQ(box.value("caption", ""), "错误");
   EXPECT_EQ(box.value("icon", ""), "stop");
   const std::string text = box.value("text", "");
-  EXPECT_EQ(text, win::AnsiToUtf8(win::SystemErrorText(38)) + ".") << text;
+  // "已到文件结尾。" ends in a full-width stop: no "." is added.
+  EXPECT_EQ(text, win::AnsiToUtf8(win::SystemErrorText(38))) << text;
 }
 
 struct VersionCase {

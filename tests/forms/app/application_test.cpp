@@ -12,7 +12,8 @@ namespace {
 
 using namespace forms;
 
-// The standard error box appends "." when the last byte sorts after "." (0x2E).
+// The standard error box appends "." when the last byte sorts after "." (0x2E), except after a
+// full-width sentence end.
 TEST(Application, ExceptionBoxTextTable) {
   struct Case {
     std::string message, shown;
@@ -25,7 +26,14 @@ TEST(Application, ExceptionBoxTextTable) {
       {"x-", "x-"},   // '-' is 0x2D
       {"x/", "x/."},  // '/' is 0x2F
       {"Error 5", "Error 5."},
-      {"\xB0\xB2\xD7\xB0", "\xB0\xB2\xD7\xB0."},  // a Chinese text always gets one
+      {"\xB0\xB2\xD7\xB0", "\xB0\xB2\xD7\xB0."},  // a Chinese text gets one
+      // ... unless it ends in a full-width stop, "！" or "？" (code page 936 bytes).
+      {"\xD2\xD1\xB5\xBD\xCE\xC4\xBC\xFE\xBD\xE1\xCE\xB2\xA1\xA3",
+       "\xD2\xD1\xB5\xBD\xCE\xC4\xBC\xFE\xBD\xE1\xCE\xB2\xA1\xA3"},  // 已到文件结尾。
+      {"\xCD\xCB\xB3\xF6\xA3\xBF", "\xCD\xCB\xB3\xF6\xA3\xBF"},      // 退出？
+      {"\xBE\xAF\xB8\xE6\xA3\xA1", "\xBE\xAF\xB8\xE6\xA3\xA1"},      // 警告！
+      // The same bytes that are not that character: "\xA1" ends "A1 A1", then "A3" alone.
+      {"\xA1\xA1\xA3", "\xA1\xA1\xA3."},
       {"", ""},
   };
   for (const Case& c : cases)

@@ -92,7 +92,14 @@ TEST_F(RegistryTest, CreateReportsDispositionAndFindsKeysWithoutRegardToCase) {
   HKEY c1 = Create(HKEY_CURRENT_USER, "\xB0\x41");
   HKEY c2 = Create(HKEY_CURRENT_USER, "\xB0\x61", &disposition);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-  for (HKEY k : {a, b, software, c1, c2})
+  // A name ending in "淺" (9C 5C) is one key, not a key "\x9C" and an empty name.
+  HKEY c3 = Create(HKEY_CURRENT_USER, "Software\\\x9C\x5C\\\xCB\x7B\x9C\x5C", &disposition);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  HKEY c4 = 0;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\\x9C\x5C", 0, KEY_READ, &c4),
+            ERROR_SUCCESS);
+  EXPECT_EQ(SubKeys(c4), std::vector<std::string>{"\xCB\x7B\x9C\x5C"});
+  for (HKEY k : {a, b, software, c1, c2, c3, c4})
     EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
 }
 

@@ -274,6 +274,9 @@ TEST(ShellLinkFormat, RelativeLinkPath) {
       {"\\\\S\\A\\x.lnk", "\\\\S\\A\\d\\x.exe", ".\\d\\x.exe"},
       {"\\\\S\\A\\x.lnk", "\\\\S\\B\\x.exe", ""},
       {"C:\\x.lnk", "x.exe", ""},
+      // Names ending in "淺" (9C 5C) and "乗" (81 5C): their second byte is no separator.
+      {"C:\\\x9C\x5C\\x.lnk", "C:\\\x9C\x5C\\\x81\x5C", ".\\\x81\x5C"},
+      {"C:\\M\\\x9C\x5C\\x.lnk", "C:\\\x81\x5C\\a", "..\\..\\\x81\x5C\\a"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(win::RelativeLinkPath(c.link, c.target), c.relative) << c.link << " " << c.target;

@@ -94,10 +94,13 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
                              "(make a new one with winsim new, or mend the file)");
   }
   CheckMachineProfile(profile, file);
-  CheckMachineDatabase(root + "/registry.db");
-  CheckMachineDatabase(root + "/state/files.db");
+  const bool readOnly = host::FolderIsReadOnly(root);
+  CheckMachineDatabase(root + "/registry.db", readOnly);
+  CheckMachineDatabase(root + "/state/files.db", readOnly);
   try {
-    return std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
+    auto machine = std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
+    machine->readOnly_ = readOnly;
+    return machine;
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }
@@ -182,8 +185,19 @@ FileTable& Machine::Files() {
   return *SharedFiles();
 }
 
+void Machine::RequireWritable() const {
+  if (readOnly_) throw std::runtime_error(root_ + ": the machine is read-only");
+}
+
 std::shared_ptr<FileTable> Machine::SharedFiles() {
-  if (!files_) files_ = std::make_shared<FileTable>(StateDir() + "/files.db", root_);
+  if (files_) return files_;
+  auto files = std::make_shared<FileTable>(StateDir() + "/files.db", root_, readOnly_);
+  for (const Drive& d : drives_)
+    if (!d.host.empty() && d.type != DRIVE_CDROM) files->ProbeFolder(d.host);
+  for (const Share& s : shares_)
+    files->ProbeFolder(s.host);
+  files->MoveDatabaseRows();
+  files_ = files;
   return files_;
 }
 

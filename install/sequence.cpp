@@ -82,10 +82,14 @@ void TInstallForm::RunInstallSequence() {
     try {
       ReportFailure(e);
       if (!Run.Completed) {
-        if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
-        if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
-        for (const std::string& file : Run.CreatedIniFiles)
-          win::DeleteFileA(file);
+        // Nothing that fails while these files go may keep the replay from running.
+        try {
+          if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
+          if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
+          for (const std::string& file : Run.CreatedIniFiles)
+            win::DeleteFileA(file);
+        } catch (const std::exception&) {
+        }
         UndoLog.Replay(false);
       }
     } catch (const std::exception& during) {

@@ -8,6 +8,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
+#include "platform/machine/ballast.h"
 #include "platform/machine/filetable.h"
 #include "platform/machine/machine_check.h"
 #include "platform/machine/process.h"
@@ -95,8 +96,15 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
   }
   CheckMachineProfile(profile, file);
   const bool readOnly = host::FolderIsReadOnly(root);
-  CheckMachineDatabase(root + "/registry.db", readOnly);
-  CheckMachineDatabase(root + "/state/files.db", readOnly);
+  for (const std::string& db : {root + "/registry.db", root + "/state/files.db"}) {
+    try {
+      CheckMachineDatabase(db, readOnly);
+    } catch (const std::runtime_error&) {
+      // On a full disk SQLite cannot make its log and lock files: the ballast makes room.
+      if (readOnly || !ReleaseBallast(root + "/state")) throw;
+      CheckMachineDatabase(db, readOnly);
+    }
+  }
   try {
     auto machine = std::unique_ptr<Machine>(new Machine(std::move(root), std::move(profile)));
     machine->readOnly_ = readOnly;

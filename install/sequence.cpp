@@ -83,8 +83,12 @@ void TInstallForm::RunInstallSequence() {
     try {
       ReportFailure(e);
       if (!Run.Completed) {
-        if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
-        if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
+        // Nothing that fails while these files go may keep the replay from running.
+        try {
+          if (Run.UninstallerWritten) win::DeleteFileA(Run.UninstallerPath);
+          if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
+        } catch (const std::exception&) {
+        }
         // Folders left for the end have no record: they go first, or the application
         // directory around them could not be removed by the rollback.
         RemoveDirsAtEnd(SetupState());

@@ -9,6 +9,7 @@
 
 #include "platform/advapi32/registry_store.h"
 #include "platform/base/charwalk.h"
+#include "platform/machine/ballast.h"
 #include "platform/machine/machine.h"
 
 namespace win {
@@ -57,7 +58,7 @@ class Registry {
     if (!store_ || &machine != machine_ || path != path_) {
       handles_.clear();
       store_.reset();
-      store_ = std::make_unique<RegistryStore>(path);
+      store_ = OpenStore(machine);
       machine_ = &machine;
       path_ = path;
       classesRoot_ = 0;
@@ -67,6 +68,27 @@ class Registry {
   }
 
   const Machine& CurrentProfile() const { return *machine_; }
+
+  // Opens the machine's database; on a full disk the machine's ballast makes room for the
+  // database's log and lock files, and the open is tried again.
+  static std::unique_ptr<RegistryStore> OpenStore(const Machine& machine) {
+    try {
+      auto store = std::make_unique<RegistryStore>(machine.RegistryPath(), machine.ReadOnly());
+      if (!machine.ReadOnly()) KeepBallast(machine.StateDir());
+      return store;
+    } catch (const regdb::StoreError& e) {
+      if (!e.DiskFull() || !ReleaseBallast(machine.StateDir())) throw;
+    }
+    return std::make_unique<RegistryStore>(machine.RegistryPath(), machine.ReadOnly());
+  }
+
+  void Close() {
+    handles_.clear();
+    store_.reset();
+    machine_ = nullptr;
+    path_.clear();
+    classesRoot_ = 0;
+  }
 
   // HKEY_LOCAL_MACHINE\SOFTWARE\Classes, created when missing (Windows always has it).
   KeyId ClassesRoot() {
@@ -245,16 +267,31 @@ LONG Guarded(DWORD failure, F body) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   try {
+    try {
+      Call call(registry);
+      return body(call);
+    } catch (const regdb::StoreError& e) {
+      // The change was rolled back; with the ballast given back it finds room (a delete must
+      // never need free space).
+      if (!e.DiskFull() || !HasCurrentMachine() || !ReleaseBallast(CurrentMachine().StateDir()))
+        throw;
+    }
     Call call(registry);
     return body(call);
-  } catch (const regdb::StoreError&) {
-    return Code(failure);
+  } catch (const regdb::StoreError& e) {
+    return Code(e.DiskFull() ? ERROR_DISK_FULL : failure);
   } catch (const std::bad_alloc&) {
     return Code(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
 }  // namespace
+
+void CloseRegistry() {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.Close();
+}
 
 RegistrySystemAccess::RegistrySystemAccess() {
   std::lock_guard<std::mutex> lock(TheRegistry().mutex);

@@ -43,6 +43,11 @@ constexpr REGSAM MAXIMUM_ALLOWED = 0x02000000;
 // All functions return a system error code (ERROR_SUCCESS on success), as Win32 does.
 // Sizes are in bytes; a null data pointer asks for type and size only. Texts are code
 // page 936; REG_SZ data includes its terminating NUL in the stored size.
+// Closes the process's connection to the registry database (its open keys become invalid),
+// so that the database holds everything in registry.db itself; the next call opens it again.
+// A machine made in one folder and renamed into place closes it before the rename.
+void CloseRegistry();
+
 LONG RegCreateKeyExA(HKEY key, const std::string& subKey, DWORD reserved, const char* className,
                      DWORD options, REGSAM access, void* security, HKEY* result,
                      DWORD* disposition);

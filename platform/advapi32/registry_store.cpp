@@ -2,12 +2,15 @@
 
 #include <chrono>
 
+#include "platform/machine/dbname.h"
+
 namespace win::regdb {
 
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw StoreError("registry database: " + what + ": " + (db ? sqlite3_errmsg(db) : "?"));
+[[noreturn]] void Fail(sqlite3* db, const std::string& what, int code = 0) {
+  throw StoreError("registry database: " + what + ": " + (db ? sqlite3_errmsg(db) : "?"),
+                   code ? code : (db ? sqlite3_extended_errcode(db) : 0));
 }
 
 constexpr int kBusyTimeoutMs = 15000;
@@ -50,7 +53,7 @@ bool Statement::Step() {
   if (rc == SQLITE_DONE) return false;
   std::string message = sqlite3_errmsg(db_);
   Reset();
-  throw StoreError("registry database: " + message);
+  throw StoreError("registry database: " + message, rc);
 }
 
 void Statement::Run() {
@@ -120,16 +123,25 @@ struct RegistryStore::Statements {
   Statement value, putValue, removeValue, valueAt, keyStats, valueStats;
 };
 
-RegistryStore::RegistryStore(const std::string& path) {
+RegistryStore::RegistryStore(const std::string& path, bool readOnly) {
+  Open(path, readOnly);
+}
+
+void RegistryStore::Open(const std::string& path, bool readOnly) {
+  int flags = 0;
+  const std::string name = DatabaseName(path, readOnly, flags);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   db_.reset(db);
-  if (rc != SQLITE_OK) Fail(db, "cannot open " + path);
+  if (rc != SQLITE_OK) Fail(db, "cannot open " + path, rc);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  Exec("PRAGMA journal_mode = WAL");
-  Exec("PRAGMA synchronous = NORMAL");
-  CreateSchema();
+  if (!readOnly) {
+    Exec("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = NORMAL");
+    // A log checkpointed often stays small: on a full disk the machine's ballast covers it.
+    Exec("PRAGMA wal_autocheckpoint = 100");
+    CreateSchema();
+  }
   st_ = std::make_unique<Statements>(db);
 }
 
@@ -137,10 +149,11 @@ RegistryStore::~RegistryStore() = default;
 
 void RegistryStore::Exec(const char* sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
     std::string message = error ? error : "?";
     sqlite3_free(error);
-    throw StoreError(std::string("registry database: ") + message);
+    throw StoreError(std::string("registry database: ") + message, rc);
   }
 }
 

@@ -18,10 +18,17 @@ namespace win::regdb {
 
 using KeyId = std::int64_t;
 
-// A failure of the database itself (locked too long, unreadable file, full disk).
+// A failure of the database itself (locked too long, unreadable file, full disk), with
+// SQLite's result code where it gave one.
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string& message, int code = 0)
+      : std::runtime_error(message), code_(code) {}
+  // The disk had no room for the change or for the database's log.
+  bool DiskFull() const { return (code_ & 0xff) == SQLITE_FULL || (code_ & 0xff) == SQLITE_IOERR; }
+
+ private:
+  int code_;
 };
 
 struct KeyRecord {
@@ -73,8 +80,9 @@ class RegistryStore {
   static constexpr KeyId kUserRoot = 2;
   static constexpr KeyId kUsersRoot = 3;
 
-  // Opens or creates the database; throws StoreError.
-  explicit RegistryStore(const std::string& path);
+  // Opens or creates the database; throws StoreError. A read-only store (a machine that
+  // cannot be written) reads the file as it stands and refuses changes (SQLITE_READONLY).
+  explicit RegistryStore(const std::string& path, bool readOnly = false);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
   RegistryStore& operator=(const RegistryStore&) = delete;
@@ -115,6 +123,7 @@ class RegistryStore {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
   void Exec(const char* sql);
+  void Open(const std::string& path, bool readOnly);
   void CreateSchema();
 
   std::unique_ptr<sqlite3, Closer> db_;

@@ -40,6 +40,13 @@ int ReadLink(const std::string& path, std::string& target);
 int ListFolder(const std::string& path, std::vector<std::string>& names);
 // The size and the free space (for the process's user) of the file system holding the path.
 int FreeSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free);
+// Makes a file of the given size whose blocks are taken now (posix_fallocate), so that
+// removing it later gives the space back; a file that cannot be made whole is removed again.
+int ReserveFile(const std::string& path, std::uint64_t bytes);
+// Whether nothing may be written in the folder: its file system is mounted read-only, the
+// process may not write there, or no one has the right to (a `chmod a-w` copy, which even
+// the superuser is meant to leave alone).
+bool FolderIsReadOnly(const std::string& path);
 // The process's current folder; "" when it cannot be told.
 std::string CurrentFolder();
 

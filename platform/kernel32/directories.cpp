@@ -33,10 +33,16 @@ BOOL CreateDirectoryA(const std::string& pathName, void* /*securityAttributes*/)
   if (const int error = host::MakeFolder(r.host)) return Fail(ErrorFromErrno(error));
   FileTable& t = CurrentMachine().Files();
   std::string key = t.Key(r.host);
-  t.Locked([&] {
-    t.Forget(key);  // whatever a removed folder of that name left behind
-    t.SetCreation(key, FileTimeToTicks(CurrentFileTime()));
-  });
+  if (!KeepFileState([&] {
+        t.Locked([&] {
+          t.Forget(key);  // whatever a removed folder of that name left behind
+          t.SetNew(key, std::nullopt, FileTimeToTicks(CurrentFileTime()));
+        });
+      })) {
+    const DWORD error = GetLastError();
+    host::RemoveFolder(r.host);  // a folder without its state is not made
+    return Fail(error);
+  }
   return TRUE;
 }
 
@@ -55,7 +61,9 @@ BOOL RemoveDirectoryA(const std::string& pathName) {
   FileTable& t = CurrentMachine().Files();
   std::string key = t.Key(r.host);
   if (const int error = host::RemoveFolder(r.host)) return Fail(ErrorFromErrno(error));
-  t.Forget(key);
+  // The folder is gone: a row that cannot be dropped now is replaced when the name is made again.
+  KeepFileState([&] { t.Forget(key); });
+  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 

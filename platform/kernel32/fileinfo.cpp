@@ -32,8 +32,7 @@ BOOL SetFileAttributesA(const std::string& fileName, DWORD attributes) {
   if (r.ReadOnly()) return Fail(r.WriteError());
   if (r.isRoot) return Fail(ERROR_ACCESS_DENIED);
   FileTable& t = CurrentMachine().Files();
-  t.SetAttributes(t.Key(r.host), attributes & kSettableAttributes);
-  return TRUE;
+  return KeepFileState([&] { t.SetAttributes(t.Key(r.host), attributes & kSettableAttributes); });
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creationTime, FILETIME* lastAccessTime,
@@ -69,7 +68,8 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* last
       return Fail(ErrorFromErrno(error));
   }
   if (given(creationTime))
-    CurrentMachine().Files().SetCreation(f->key, FileTimeToTicks(*creationTime));
+    return KeepFileState(
+        [&] { CurrentMachine().Files().SetCreation(f->key, FileTimeToTicks(*creationTime)); });
   return TRUE;
 }
 

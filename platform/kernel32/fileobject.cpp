@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/base/fileconst.h"
+#include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
 #include "platform/machine/machine.h"
 
@@ -27,6 +28,20 @@ FileObject::~FileObject() {
     // The entry is stale now; the next check finds this process gone or the id unused.
   }
   file.Close();
+}
+
+bool KeepFileState(const std::function<void()>& change) {
+  try {
+    change();
+    return true;
+  } catch (const FileStateError& e) {
+    SetLastError(e.Code());
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  } catch (const std::exception&) {
+    SetLastError(ERROR_WRITE_FAULT);
+  }
+  return false;
 }
 
 std::string KeyOf(const ResolvedPath& r) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ class FileObject : public KernelObject {
 DWORD AttributesOf(const ResolvedPath& r);
 // The file table key of a resolved path.
 std::string KeyOf(const ResolvedPath& r);
+// Runs a change of the machine's file state (the file table, its database, the table of open
+// files); false with the last error set (ERROR_DISK_FULL on a full disk) when it could not
+// be kept, so that no failure of the state leaves a Win32 call as an exception.
+bool KeepFileState(const std::function<void()>& change);
 // Maps a host error number (errno) to the Win32 error code.
 DWORD ErrorFromErrno(int error);
 // Access bits (GENERIC_READ / GENERIC_WRITE / DELETE) a desired access asks for.

@@ -68,20 +68,27 @@ BOOL DeleteFileA(const std::string& fileName) {
   FileTable& t = CurrentMachine().Files();
   std::string key = t.Key(r.host);
   DWORD error = ERROR_SUCCESS;
-  t.Locked([&] {
-    // Deleting opens the file for DELETE: every holder must share deletion.
-    std::int64_t id =
-        t.Acquire(key, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (id == 0) {
-      error = ERROR_SHARING_VIOLATION;
-      return;
-    }
-    if (const int hostError = host::RemoveFile(r.host))
-      error = ErrorFromErrno(hostError);
-    else
-      t.Forget(key);
-    t.Release(id);
+  bool removed = false;
+  const bool kept = KeepFileState([&] {
+    t.Locked([&] {
+      // Deleting opens the file for DELETE: every holder must share deletion.
+      std::int64_t id =
+          t.Acquire(key, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+      if (id == 0) {
+        error = ERROR_SHARING_VIOLATION;
+        return;
+      }
+      if (const int hostError = host::RemoveFile(r.host))
+        error = ErrorFromErrno(hostError);
+      else
+        removed = true;
+      t.Release(id);
+      if (removed) t.Forget(key);
+    });
   });
+  // Once the host file is gone the delete happened: a row that could not be dropped with it
+  // is replaced by whatever file takes the name next.
+  if (!kept && !removed) return FALSE;
   if (error != ERROR_SUCCESS) return Fail(error);
   return TRUE;
 }
@@ -115,25 +122,32 @@ BOOL MoveFileNow(const std::string& existingFileName, const std::string& newFile
   }
   DWORD error = ERROR_SUCCESS;
   const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  t.Locked([&] {
-    std::int64_t srcId = t.Acquire(srcKey, DELETE, shareAll);
-    std::int64_t dstId = 0;
-    if (srcId != 0 && dst.exists && !sameObject) dstId = t.Acquire(dstKey, DELETE, shareAll);
-    if (srcId == 0 || (dst.exists && !sameObject && dstId == 0)) {
-      error = ERROR_SHARING_VIOLATION;
-    } else if (sameVolume) {
-      if (const int hostError = host::Rename(src.host, target)) error = ErrorFromErrno(hostError);
-    } else {
-      if (dst.exists) host::RemoveFile(target);
-      if (!CopyHostFile(src.host, target))
-        error = GetLastError();
-      else
-        host::RemoveFile(src.host);
-    }
-    if (srcId) t.Release(srcId);
-    if (dstId) t.Release(dstId);
-    if (error == ERROR_SUCCESS) t.Rename(srcKey, dstKey);
+  const bool kept = KeepFileState([&] {
+    t.Locked([&] {
+      std::int64_t srcId = t.Acquire(srcKey, DELETE, shareAll);
+      std::int64_t dstId = 0;
+      if (srcId != 0 && dst.exists && !sameObject) dstId = t.Acquire(dstKey, DELETE, shareAll);
+      if (srcId == 0 || (dst.exists && !sameObject && dstId == 0)) {
+        error = ERROR_SHARING_VIOLATION;
+      } else if (sameVolume) {
+        if (const int hostError = host::Rename(src.host, target)) error = ErrorFromErrno(hostError);
+      } else {
+        if (dst.exists) host::RemoveFile(target);
+        if (!CopyHostFile(src.host, target)) {
+          error = GetLastError();
+        } else if (!KeepFileState([&] { t.CopyState(srcKey, dstKey); })) {
+          error = GetLastError();
+          host::RemoveFile(target);  // the copy without its attributes is not the file
+        } else {
+          host::RemoveFile(src.host);
+        }
+      }
+      if (srcId) t.Release(srcId);
+      if (dstId) t.Release(dstId);
+      if (error == ERROR_SUCCESS) t.Rename(srcKey, dstKey);
+    });
   });
+  if (!kept) return FALSE;
   if (error != ERROR_SUCCESS) return Fail(error);
   SetLastError(ERROR_SUCCESS);
   return TRUE;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/base/lasterror.h"
+#include "platform/host/filesystem.h"
 #include "platform/kernel32/faults.h"
 #include "platform/kernel32/fileobject.h"
 #include "platform/machine/machine.h"
@@ -70,36 +71,51 @@ HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD share
   std::string key = table->Key(r.host);
   DWORD error = ERROR_SUCCESS;
   std::shared_ptr<FileObject> object;
-  table->Locked([&] {
-    std::int64_t id = table->Acquire(key, access | (truncates ? GENERIC_WRITE : 0), shareMode);
-    if (id == 0) {
-      error = ERROR_SHARING_VIOLATION;
-      return;
-    }
-    host::OpenMode mode;
-    if (isDir) {
-      mode.folder = true;
-    } else {
-      if ((access & GENERIC_WRITE) || creates || truncates) mode.access = host::Access::kReadWrite;
-      mode.create = mode.exclusive = creates;
-      mode.truncate = truncates;
-    }
-    host::File file;
-    if (const int hostError = file.Open(r.host, mode)) {
-      error = ErrorFromErrno(hostError);
-      table->Release(id);
-      return;
-    }
-    object = std::make_shared<FileObject>(table, std::move(file), r.host, key, id, access);
-    object->isDirectory = isDir;
-    object->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
-    if (creates || disposition == CREATE_ALWAYS) {
-      // A new file gets the caller's attributes and always the archive attribute.
-      table->SetAttributes(key, (flags & kSettableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
-      if (creates) table->SetCreation(key, FileTimeToTicks(CurrentFileTime()));
-      object->archiveSet = true;
-    }
+  const bool kept = KeepFileState([&] {
+    table->Locked([&] {
+      std::int64_t id = table->Acquire(key, access | (truncates ? GENERIC_WRITE : 0), shareMode);
+      if (id == 0) {
+        error = ERROR_SHARING_VIOLATION;
+        return;
+      }
+      host::OpenMode mode;
+      if (isDir) {
+        mode.folder = true;
+      } else {
+        if ((access & GENERIC_WRITE) || creates || truncates)
+          mode.access = host::Access::kReadWrite;
+        mode.create = mode.exclusive = creates;
+        mode.truncate = truncates;
+      }
+      host::File file;
+      if (const int hostError = file.Open(r.host, mode)) {
+        error = ErrorFromErrno(hostError);
+        table->Release(id);
+        return;
+      }
+      object = std::make_shared<FileObject>(table, std::move(file), r.host, key, id, access);
+      object->isDirectory = isDir;
+      object->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+      if (creates || disposition == CREATE_ALWAYS) {
+        // A new file gets the caller's attributes and always the archive attribute.
+        const DWORD attributes = (flags & kSettableAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+        if (creates)
+          table->SetNew(key, attributes, FileTimeToTicks(CurrentFileTime()));
+        else
+          table->SetAttributes(key, attributes);
+        object->archiveSet = true;
+      }
+    });
   });
+  if (!kept) {
+    // The state of the file could not be kept (a full disk): a file made here goes again.
+    error = GetLastError();
+    if (object) {
+      object->file.Close();
+      if (creates) host::RemoveFile(r.host);
+      object.reset();
+    }
+  }
   if (!object) return FailHandle(error);
   SetLastError(r.exists && (disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS)
                    ? ERROR_ALREADY_EXISTS
@@ -146,8 +162,12 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* bytesWritt
   if (!f->archiveSet && toWrite > 0) {
     // A changed file is marked for backup.
     FileTable& t = CurrentMachine().Files();
-    DWORD attrs = t.Attributes(f->key).value_or(FILE_ATTRIBUTE_ARCHIVE);
-    if (!(attrs & FILE_ATTRIBUTE_ARCHIVE)) t.SetAttributes(f->key, attrs | FILE_ATTRIBUTE_ARCHIVE);
+    if (!KeepFileState([&] {
+          DWORD attrs = t.Attributes(f->key).value_or(FILE_ATTRIBUTE_ARCHIVE);
+          if (!(attrs & FILE_ATTRIBUTE_ARCHIVE))
+            t.SetAttributes(f->key, attrs | FILE_ATTRIBUTE_ARCHIVE);
+        }))
+      return FALSE;
     f->archiveSet = true;
   }
   return TRUE;

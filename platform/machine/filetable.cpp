@@ -1,108 +1,56 @@
 #include "platform/machine/filetable.h"
 
-#include <sqlite3.h>
-
-#include <stdexcept>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/base/fileconst.h"
 #include "platform/host/filesystem.h"
+#include "platform/host/xattr.h"
 
 namespace win {
 
 namespace {
 
-// One use of a prepared statement of the table's cache: reset when the use ends.
-class Statement {
- public:
-  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  ~Statement() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& Bind(int i, const std::string& s) {
-    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& Bind(int i, std::int64_t v) {
-    sqlite3_bind_int64(stmt_, i, v);
-    return *this;
-  }
-  bool Step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("files.db: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-  }
-  std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
-  bool IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-
- private:
-  sqlite3_stmt* stmt_;
-};
-
-// The paths below a path are those from "path/" up to, not including, "path0" ('0' follows
-// '/'), compared byte by byte: a range the index serves, the same for every path bound.
-std::string BelowFrom(const std::string& key) {
-  return key + "/";
-}
-std::string BelowTo(const std::string& key) {
-  return key + "0";
-}
-
-}  // namespace
-
-namespace {
 std::string FolderOf(const std::string& path) {
-  std::string dir = path.substr(0, path.rfind('/'));
-  host::MakeFolder(dir);
+  return path.substr(0, path.rfind('/'));
+}
+
+// The folder of the table's files, made when missing on a machine that can be written.
+std::string StateFolder(const std::string& dbPath, bool readOnly) {
+  const std::string dir = FolderOf(dbPath);
+  if (!readOnly) host::MakeFolder(dir);
   return dir;
 }
+
+DWORD ErrorOfErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    default:
+      return ERROR_ACCESS_DENIED;
+  }
+}
+
+bool Below(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 }  // namespace
 
-FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot)
-    : root_(machineRoot), opens_(FolderOf(dbPath) + "/openfiles") {
-  if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw std::runtime_error("cannot open " + dbPath + ": " + msg);
-  }
-  sqlite3_busy_timeout(db_, 30000);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=NORMAL");
-  Exec(
-      "CREATE TABLE IF NOT EXISTS attributes(path TEXT PRIMARY KEY, attributes INTEGER, "
-      "creation INTEGER);"
-      "DROP TABLE IF EXISTS opens;");  // open files were kept here before state/openfiles
-}
+FileTable::FileTable(const std::string& dbPath, const std::string& machineRoot, bool readOnly)
+    : root_(machineRoot),
+      readOnly_(readOnly),
+      database_(dbPath, StateFolder(dbPath, readOnly), readOnly),
+      opens_(FolderOf(dbPath) + "/openfiles", readOnly) {}
 
-FileTable::~FileTable() {
-  for (auto& [sql, stmt] : statements_)
-    sqlite3_finalize(stmt);
-  sqlite3_close(db_);
-}
-
-sqlite3_stmt* FileTable::Prepared(const std::string& sql) {
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) return it->second;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-      SQLITE_OK)
-    throw std::runtime_error(std::string("files.db: ") + sqlite3_errmsg(db_));
-  statements_.emplace(sql, stmt);
-  return stmt;
-}
-
-void FileTable::Exec(const std::string& sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "error";
-    sqlite3_free(err);
-    throw std::runtime_error("files.db: " + msg);
-  }
-}
+FileTable::~FileTable() = default;
 
 std::string FileTable::Key(const std::string& hostPath) const {
   if (hostPath.compare(0, root_.size() + 1, root_ + "/") == 0)
@@ -110,80 +58,201 @@ std::string FileTable::Key(const std::string& hostPath) const {
   return hostPath;
 }
 
-void FileTable::Locked(const std::function<void()>& action) {
-  opens_.Lock();
-  ++depth_;
-  try {
-    action();
-    if (depth_ == 1 && writing_) {
-      writing_ = false;
-      Statement(Prepared("COMMIT")).Step();
-    }
-  } catch (...) {
-    if (depth_ == 1 && writing_) {
-      writing_ = false;
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    --depth_;
-    opens_.Unlock();
-    throw;
-  }
-  --depth_;
-  opens_.Unlock();
+std::string FileTable::HostOf(const std::string& key) const {
+  return !key.empty() && key[0] == '/' ? key : root_ + "/" + key;
 }
 
-void FileTable::Writing() {
-  if (depth_ == 0 || writing_) return;
-  Statement(Prepared("BEGIN IMMEDIATE")).Step();
-  writing_ = true;
+void FileTable::ProbeFolder(const std::string& hostFolder) {
+  if (hostFolder.empty()) return;
+  folders_.emplace_back(hostFolder, host::HoldsExtendedAttributes(hostFolder));
+}
+
+const std::pair<std::string, bool>* FileTable::FolderOfPath(const std::string& host) const {
+  const std::pair<std::string, bool>* best = nullptr;
+  for (const auto& folder : folders_)
+    if (Below(host, folder.first) && (!best || folder.first.size() > best->first.size()))
+      best = &folder;
+  return best;
+}
+
+bool FileTable::InDatabase(const std::string& host) const {
+  const auto* folder = FolderOfPath(host);
+  return folder && !folder->second;
+}
+
+bool FileTable::MayBeInDatabase(const std::string& host) {
+  if (databaseRows_ || InDatabase(host)) return true;
+  return !FolderOfPath(host) && database_.Exists();  // never probed: its rows may be there
+}
+
+namespace {
+
+std::string EncodeState(const std::optional<DWORD>& attributes,
+                        const std::optional<std::int64_t>& creation) {
+  char text[64];
+  std::string value;
+  if (attributes) {
+    std::snprintf(text, sizeof text, "a=%x", static_cast<unsigned>(*attributes));
+    value = text;
+  }
+  if (creation) {
+    std::snprintf(text, sizeof text, "%sc=%lld", value.empty() ? "" : " ",
+                  static_cast<long long>(*creation));
+    value += text;
+  }
+  return value;
+}
+
+// A value this program did not write (or a damaged one) holds nothing it can use.
+void DecodeState(const std::string& value, std::optional<DWORD>& attributes,
+                 std::optional<std::int64_t>& creation) {
+  std::size_t pos = 0;
+  while (pos < value.size()) {
+    std::size_t end = value.find(' ', pos);
+    if (end == std::string::npos) end = value.size();
+    const std::string field = value.substr(pos, end - pos);
+    if (field.size() > 2 && field[1] == '=') {
+      const std::string number = field.substr(2);
+      char* stop = nullptr;
+      errno = 0;
+      if (field[0] == 'a') {
+        const unsigned long v = std::strtoul(number.c_str(), &stop, 16);
+        if (*stop == 0 && errno == 0 && v <= 0xFFFFFFFFul) attributes = static_cast<DWORD>(v);
+      } else if (field[0] == 'c') {
+        const long long v = std::strtoll(number.c_str(), &stop, 10);
+        if (*stop == 0 && errno == 0) creation = v;
+      }
+    }
+    pos = end + 1;
+  }
+}
+
+}  // namespace
+
+bool FileTable::ReadAttribute(const std::string& host, State& state) const {
+  std::string value;
+  const int error = host::GetExtendedAttribute(host, kStateAttribute, value);
+  if (error == ENOTSUP) return false;
+  if (error == 0) DecodeState(value, state.attributes, state.creation);
+  return true;  // ENODATA, or a file that is not there: nothing kept
+}
+
+bool FileTable::WriteAttribute(const std::string& host, const State& state) {
+  if (readOnly_) throw FileStateError(host + ": the machine is read-only", ERROR_ACCESS_DENIED);
+  const std::string value = EncodeState(state.attributes, state.creation);
+  const int error = value.empty() ? host::RemoveExtendedAttribute(host, kStateAttribute)
+                                  : host::SetExtendedAttribute(host, kStateAttribute, value);
+  if (error == ENOTSUP) return false;
+  if (error != 0 && !(value.empty() && error == ENODATA))
+    throw FileStateError(
+        host + ": the file's attributes cannot be kept (" + std::strerror(error) + ")",
+        ErrorOfErrno(error));
+  return true;
+}
+
+FileTable::State FileTable::Read(const std::string& key) {
+  const std::string host = HostOf(key);
+  State state;
+  if (!InDatabase(host) && ReadAttribute(host, state) &&
+      (state.attributes || state.creation || !databaseRows_))
+    return state;
+  if (auto row = database_.Find(key)) {
+    state.attributes = row->attributes;
+    state.creation = row->creation;
+  }
+  return state;
 }
 
 std::optional<DWORD> FileTable::Attributes(const std::string& key) {
-  Statement s(Prepared("SELECT attributes FROM attributes WHERE path=?1"));
-  s.Bind(1, key);
-  if (s.Step() && !s.IsNull(0)) return static_cast<DWORD>(s.Int(0));
-  return std::nullopt;
-}
-
-void FileTable::SetAttributes(const std::string& key, DWORD attributes) {
-  Writing();
-  Statement s(
-      Prepared("INSERT INTO attributes(path, attributes) VALUES(?1, ?2) "
-               "ON CONFLICT(path) DO UPDATE SET attributes=excluded.attributes"));
-  s.Bind(1, key).Bind(2, static_cast<std::int64_t>(attributes)).Step();
+  return Read(key).attributes;
 }
 
 std::optional<std::int64_t> FileTable::Creation(const std::string& key) {
-  Statement s(Prepared("SELECT creation FROM attributes WHERE path=?1"));
-  s.Bind(1, key);
-  if (s.Step() && !s.IsNull(0)) return s.Int(0);
-  return std::nullopt;
+  return Read(key).creation;
+}
+
+void FileTable::SetAttributes(const std::string& key, DWORD attributes) {
+  const std::string host = HostOf(key);
+  State state = Read(key);
+  state.attributes = attributes;
+  if (InDatabase(host) || !WriteAttribute(host, state)) database_.SetAttributes(key, attributes);
 }
 
 void FileTable::SetCreation(const std::string& key, std::int64_t filetime) {
-  Writing();
-  Statement s(
-      Prepared("INSERT INTO attributes(path, creation) VALUES(?1, ?2) "
-               "ON CONFLICT(path) DO UPDATE SET creation=excluded.creation"));
-  s.Bind(1, key).Bind(2, filetime).Step();
+  const std::string host = HostOf(key);
+  State state = Read(key);
+  state.creation = filetime;
+  if (InDatabase(host) || !WriteAttribute(host, state)) database_.SetCreation(key, filetime);
+}
+
+void FileTable::SetNew(const std::string& key, std::optional<DWORD> attributes,
+                       std::optional<std::int64_t> creation) {
+  const std::string host = HostOf(key);
+  State state;
+  state.attributes = attributes;
+  state.creation = creation;
+  if (!InDatabase(host) && WriteAttribute(host, state)) return;
+  if (database_.Exists()) database_.Drop(key);  // nothing of a former file of its name stays
+  if (attributes) database_.SetAttributes(key, *attributes);
+  if (creation) database_.SetCreation(key, *creation);
 }
 
 void FileTable::Forget(const std::string& key) {
-  Writing();
-  Statement s(Prepared("DELETE FROM attributes WHERE path=?1 OR (path>=?2 AND path<?3)"));
-  s.Bind(1, key).Bind(2, BelowFrom(key)).Bind(3, BelowTo(key)).Step();
+  // Rows are kept only for paths without extended attributes, and those left from before:
+  // with neither, deleting writes nothing at all.
+  if (MayBeInDatabase(HostOf(key))) database_.Forget(key);
 }
 
 void FileTable::Rename(const std::string& from, const std::string& to) {
   Locked([&] {
-    Forget(to);
-    Statement s(
-        Prepared("UPDATE attributes SET path=?3 || substr(path, ?4) WHERE path=?1 OR (path>=?2 AND "
-                 "path<?5)"));
-    s.Bind(1, from).Bind(2, BelowFrom(from)).Bind(3, to).Bind(5, BelowTo(from));
-    s.Bind(4, static_cast<std::int64_t>(from.size() + 1)).Step();
+    if (MayBeInDatabase(HostOf(from)) || MayBeInDatabase(HostOf(to))) database_.Rename(from, to);
     opens_.Rename(from, to);
   });
+}
+
+void FileTable::CopyState(const std::string& from, const std::string& to) {
+  const State state = Read(from);
+  if (state.attributes || state.creation) SetNew(to, state.attributes, state.creation);
+}
+
+void FileTable::MoveDatabaseRows() {
+  if (readOnly_ || !database_.Exists()) {
+    databaseRows_ = database_.Exists();
+    return;
+  }
+  try {
+    Locked([&] {
+      bool left = false;
+      for (const FileDatabase::Row& row : database_.All()) {
+        const std::string host = HostOf(row.key);
+        host::FileStatus status;
+        if (host::LinkStatus(host, status) != 0) {
+          database_.Forget(row.key);  // a row of a file that is gone
+          continue;
+        }
+        State state;
+        if (InDatabase(host) || !ReadAttribute(host, state)) {
+          left = true;
+          continue;
+        }
+        if (!state.attributes) state.attributes = row.attributes;
+        if (!state.creation) state.creation = row.creation;
+        try {
+          if (!WriteAttribute(host, state)) {
+            left = true;
+            continue;
+          }
+        } catch (const FileStateError&) {
+          left = true;
+          continue;
+        }
+        database_.Drop(row.key);
+      }
+      databaseRows_ = left;
+    });
+  } catch (const FileStateError&) {
+    databaseRows_ = true;  // the rows stay where they are and are read from there
+  }
 }
 
 std::int64_t FileTable::Acquire(const std::string& key, DWORD access, DWORD share) {
@@ -196,6 +265,20 @@ void FileTable::Release(std::int64_t id) {
 
 bool FileTable::AnyOpenBelow(const std::string& key) {
   return opens_.AnyOpenBelow(key);
+}
+
+void FileTable::Locked(const std::function<void()>& action) {
+  opens_.Lock();
+  database_.Gather();
+  try {
+    action();
+    database_.Commit();
+  } catch (...) {
+    database_.Discard();
+    opens_.Unlock();
+    throw;
+  }
+  opens_.Unlock();
 }
 
 }  // namespace win

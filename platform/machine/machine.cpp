@@ -8,6 +8,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
+#include "platform/machine/ballast.h"
 #include "platform/machine/filetable.h"
 #include "platform/machine/hostprograms.h"
 #include "platform/machine/machine_check.h"
@@ -95,11 +96,20 @@ std::unique_ptr<Machine> Machine::Open(const std::string& hostDir) {
                              "(make a new one with winsim new, or mend the file)");
   }
   CheckMachineProfile(profile, file);
-  CheckMachineDatabase(root + "/registry.db");
-  CheckMachineDatabase(root + "/state/files.db");
+  const bool readOnly = host::FolderIsReadOnly(root);
+  for (const std::string& db : {root + "/registry.db", root + "/state/files.db"}) {
+    try {
+      CheckMachineDatabase(db, readOnly);
+    } catch (const std::runtime_error&) {
+      // On a full disk SQLite cannot make its log and lock files: the ballast makes room.
+      if (readOnly || !ReleaseBallast(root + "/state")) throw;
+      CheckMachineDatabase(db, readOnly);
+    }
+  }
   std::unique_ptr<Machine> machine;
   try {
     machine.reset(new Machine(std::move(root), std::move(profile)));
+    machine->readOnly_ = readOnly;
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }
@@ -186,8 +196,19 @@ FileTable& Machine::Files() {
   return *SharedFiles();
 }
 
+void Machine::RequireWritable() const {
+  if (readOnly_) throw std::runtime_error(root_ + ": the machine is read-only");
+}
+
 std::shared_ptr<FileTable> Machine::SharedFiles() {
-  if (!files_) files_ = std::make_shared<FileTable>(StateDir() + "/files.db", root_);
+  if (files_) return files_;
+  auto files = std::make_shared<FileTable>(StateDir() + "/files.db", root_, readOnly_);
+  for (const Drive& d : drives_)
+    if (!d.host.empty() && d.type != DRIVE_CDROM) files->ProbeFolder(d.host);
+  for (const Share& s : shares_)
+    files->ProbeFolder(s.host);
+  files->MoveDatabaseRows();
+  files_ = files;
   return files_;
 }
 

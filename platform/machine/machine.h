@@ -28,6 +28,11 @@ class Machine {
   std::string RegistryPath() const { return root_ + "/registry.db"; }
   std::string StateDir() const { return root_ + "/state"; }
   const nlohmann::json& Profile() const { return profile_; }
+  // Whether the machine's folder cannot be written (a read-only mount, a `chmod a-w` copy):
+  // it is read as it stands, and every change is refused.
+  bool ReadOnly() const { return readOnly_; }
+  // Throws "DIR: the machine is read-only" for commands that must change the machine.
+  void RequireWritable() const;
 
   // Facts of the profile that many calls need (machine.json keys "platform", "version",
   // "admin"): the Windows NT platform or the Windows 95 family, the version as
@@ -72,6 +77,7 @@ class Machine {
   void RefreshMedia();
 
   std::string root_;
+  bool readOnly_ = false;
   nlohmann::json profile_;
   std::vector<Drive> drives_;
   std::vector<Share> shares_;

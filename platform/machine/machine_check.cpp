@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/host/filesystem.h"
+#include "platform/machine/dbname.h"
 #include "platform/machine/hostprograms.h"
 
 namespace win {
@@ -150,10 +151,12 @@ void CheckMachineProfile(const json& profile, const std::string& file) {
       CheckFields(share, kShareFields, "share " + std::to_string(++n) + ": ", file);
 }
 
-void CheckMachineDatabase(const std::string& path) {
+void CheckMachineDatabase(const std::string& path, bool readOnly) {
   if (!host::Exists(path)) return;
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  int flags = 0;
+  const std::string name = DatabaseName(path, readOnly, flags, false);
+  const int opened = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, CloseDatabase> db(raw);
   if (opened != SQLITE_OK)
     Fail(path, std::string("cannot be opened (") + (raw ? sqlite3_errmsg(raw) : "no memory") + ")");

@@ -17,7 +17,8 @@ constexpr int kMachineFormat = 1;
 void CheckMachineProfile(const nlohmann::json& profile, const std::string& file);
 
 // Runs SQLite's quick_check on an existing database file (registry.db, state/files.db).
-// Throws std::runtime_error "FILE: damaged (what SQLite says)"; a missing file passes.
-void CheckMachineDatabase(const std::string& path);
+// Throws std::runtime_error "FILE: damaged (what SQLite says)"; a missing file passes. A
+// database of a read-only machine is read without being written.
+void CheckMachineDatabase(const std::string& path, bool readOnly = false);
 
 }  // namespace win

@@ -5,20 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/base/fileconst.h"
 #include "platform/host/process.h"
+#include "platform/machine/filestate_error.h"
 
 namespace win {
 
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4e504f41;  // "AOPN"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kSlots = 2048;
+constexpr std::uint32_t kGrowth = 32;  // slots taken at a time
 constexpr std::size_t kKeyBytes = 4096;
 
 bool Conflicts(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share) {
@@ -61,6 +64,8 @@ struct OpenTable::Header {
   std::uint32_t slots;
   std::uint32_t inUse;  // slots below this index may be in use; none above
   std::int64_t nextId;
+  std::uint32_t allocated;  // slots whose blocks the file holds
+  std::uint32_t reserved;
 };
 
 // id 0: free. A slot whose process is gone counts as free, also when its holder died while
@@ -76,43 +81,76 @@ struct OpenTable::Slot {
   char key[kKeyBytes];
 };
 
-OpenTable::OpenTable(const std::string& path) {
+OpenTable::OpenTable(const std::string& path, bool readOnly) {
+  size_ = sizeof(Header) + sizeof(Slot) * kSlots;
+  if (readOnly) {
+    map_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map_ == MAP_FAILED) Fail("cannot map a private table");
+    Header& h = Head();
+    h.magic = kMagic;
+    h.version = kVersion;
+    h.slots = kSlots;
+    h.nextId = 1;
+    h.allocated = kSlots;
+    return;
+  }
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) Fail("cannot open " + path);
-  size_ = sizeof(Header) + sizeof(Slot) * kSlots;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 ||
-      (static_cast<std::size_t>(st.st_size) < size_ && ::ftruncate(fd_, size_) != 0)) {
-    ::close(fd_);
-    Fail("cannot size " + path);
-  }
   map_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (map_ == MAP_FAILED) {
     ::close(fd_);
     Fail("cannot map " + path);
   }
-  Lock();
-  Header& h = Head();
-  if (h.magic != kMagic || h.version != kVersion || h.slots != kSlots) {
-    // A new table reads as zeros; one of another layout is emptied the same way (no open can
-    // be told from it). Neither touches the pages, which stay unallocated until used.
-    if (h.magic != 0 && (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, size_) != 0)) {
-      Unlock();
-      ::munmap(map_, size_);
-      ::close(fd_);
-      Fail("cannot empty " + path);
-    }
-    h.magic = kMagic;
-    h.version = kVersion;
-    h.slots = kSlots;
-    h.nextId = 1;
+  try {
+    Lock();
+    struct Unlocker {
+      OpenTable* t;
+      ~Unlocker() { t->Unlock(); }
+    } unlock{this};
+    Prepare(path);
+  } catch (...) {
+    ::munmap(map_, size_);
+    ::close(fd_);
+    throw;
   }
-  Unlock();
+}
+
+void OpenTable::Prepare(const std::string& path) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) Fail("cannot look at " + path);
+  // The header is read only where the file holds its blocks; a new file, a short one and one
+  // of another layout are made again (no open can be told from them).
+  const bool whole = static_cast<std::size_t>(st.st_size) >= sizeof(Header);
+  if (whole && Head().magic == kMagic && Head().version == kVersion && Head().slots == kSlots)
+    return;
+  if (::ftruncate(fd_, 0) != 0) Fail("cannot empty " + path);
+  if (const int error = ::posix_fallocate(fd_, 0, sizeof(Header) + sizeof(Slot) * kGrowth)) {
+    errno = error;
+    Fail("cannot make " + path + (error == ENOSPC ? " (the disk is full)" : ""));
+  }
+  Header& h = Head();
+  h.magic = kMagic;
+  h.version = kVersion;
+  h.slots = kSlots;
+  h.inUse = 0;
+  h.nextId = 1;
+  h.allocated = kGrowth;
 }
 
 OpenTable::~OpenTable() {
   ::munmap(map_, size_);
-  ::close(fd_);  // drops the lock too
+  if (fd_ >= 0) ::close(fd_);  // drops the lock too
+}
+
+void OpenTable::Allocate(std::uint32_t slots) {
+  Header& h = Head();
+  if (slots <= h.allocated || fd_ < 0) return;
+  const std::uint32_t want = std::min(kSlots, (slots + kGrowth - 1) / kGrowth * kGrowth);
+  if (const int error = ::posix_fallocate(fd_, 0, sizeof(Header) + sizeof(Slot) * want))
+    throw FileStateError(
+        std::string("openfiles: the table of open files cannot grow: ") + std::strerror(error),
+        error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+  h.allocated = want;
 }
 
 OpenTable::Header& OpenTable::Head() const {
@@ -124,7 +162,7 @@ OpenTable::Slot& OpenTable::At(std::uint32_t i) const {
 }
 
 void OpenTable::Lock() {
-  if (depth_++ > 0) return;
+  if (depth_++ > 0 || fd_ < 0) return;
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
@@ -138,7 +176,7 @@ void OpenTable::Lock() {
 }
 
 void OpenTable::Unlock() {
-  if (--depth_ > 0) return;
+  if (--depth_ > 0 || fd_ < 0) return;
   struct flock lock {};
   lock.l_type = F_UNLCK;
   lock.l_whence = SEEK_SET;
@@ -168,6 +206,7 @@ std::int64_t OpenTable::Acquire(const std::string& key, DWORD access, DWORD shar
   }
   if (free == h.slots) {
     if (h.inUse == h.slots) throw std::runtime_error("openfiles: too many open files");
+    Allocate(h.inUse + 1);
     free = h.inUse++;
   }
   Slot& s = At(free);

@@ -2,7 +2,9 @@
 // its access and share modes, its process and that process's start time, so that share modes
 // hold across processes. The table is a file mapped into every process and guarded by a lock
 // on the file, which the host drops when a holder dies; entries of processes that ended
-// without closing are ignored and reused.
+// without closing are ignored and reused. The file's blocks are taken for real as the table
+// grows (never a sparse page that a full disk would turn into SIGBUS): a growth that finds the
+// disk full fails with ERROR_DISK_FULL.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,10 @@ namespace win {
 
 class OpenTable {
  public:
-  // Opens or creates the table; throws std::runtime_error when it cannot.
-  explicit OpenTable(const std::string& path);
+  // Opens or creates the table; throws std::runtime_error when it cannot. A machine that
+  // cannot be written keeps its table in this process's memory: no one can open a file there
+  // for writing, so there are no shares to hold against other processes.
+  explicit OpenTable(const std::string& path, bool readOnly = false);
   ~OpenTable();
   OpenTable(const OpenTable&) = delete;
   OpenTable& operator=(const OpenTable&) = delete;
@@ -39,6 +43,10 @@ class OpenTable {
   struct Slot;
   Header& Head() const;
   Slot& At(std::uint32_t i) const;
+  // Makes the table's file new unless it holds a whole table of this layout; under the lock.
+  void Prepare(const std::string& path);
+  // Takes the blocks of the file up to the given number of slots; under the lock.
+  void Allocate(std::uint32_t slots);
 
   int fd_ = -1;
   void* map_ = nullptr;

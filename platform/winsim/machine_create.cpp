@@ -210,9 +210,13 @@ std::unique_ptr<Machine> CreateMachine(const std::string& dirArg, const MachineO
   try {
     BuildMachine(tmp, options);
   } catch (...) {
+    CloseRegistry();
     host::RemoveTree(tmp);
     throw;
   }
+  // SQLite leaves the log of a database that was renamed under it unmerged: closed first, the
+  // registry is all in registry.db.
+  CloseRegistry();
   if (host::Rename(tmp, dir) != 0) {
     host::RemoveTree(tmp);
     throw std::runtime_error("cannot move the new machine into place at " + dir);

@@ -218,7 +218,7 @@ void WalkState(const std::string& host, const std::string& rel, std::ostringstre
 
 bool IsSnapshotStateFile(const std::string& rel) {
   std::string base = rel.substr(rel.rfind('/') + 1);
-  if (base.compare(0, 8, "files.db") == 0 || base == "openfiles") return false;
+  if (base.compare(0, 8, "files.db") == 0 || base == "openfiles" || base == "ballast") return false;
   return !(base.size() >= 4 && base.compare(base.size() - 4, 4, ".log") == 0);
 }
 

@@ -131,7 +131,7 @@ void TInstallForm::SetProgress(std::int64_t units) {
 
 void TInstallForm::PaintProgress() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastProgressPaint_ < progressFrame_) {
+  if (lastProgressPaint_ && now - *lastProgressPaint_ < progressFrame_) {
     progressPaintPending_ = true;
     return;
   }

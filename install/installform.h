@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "controls/newgauge.h"
@@ -78,7 +79,9 @@ class TInstallForm : public TSetupChildForm {
   // one change a frame.
   void PaintProgress();
   std::chrono::milliseconds progressFrame_{16};
-  std::chrono::steady_clock::time_point lastProgressPaint_{};
+  // None until the first painting: the first change shows at once, whatever the clock's
+  // epoch (the steady clock counts from the host's boot).
+  std::optional<std::chrono::steady_clock::time_point> lastProgressPaint_;
   bool progressPaintPending_ = false;
   std::string shownFilename_;
   int shownProgress_ = 0;

@@ -29,6 +29,7 @@ void WriteIniValue(TInstallRun& run, const std::string& f, const std::string& s,
                    const std::string& k, const std::string& v) {
   const std::string location = f.empty() ? "" : IniFileLocation(f);  // WIN.INI always exists
   const bool isNew = !location.empty() && !IsExistingPath(location);
+  if (isNew) CurrentInstallForm().Journal.Intent(ukRemoveFile, {location}, 0);
   while (!PutIniValue(s, k, v, f))
     if (AskAbortRetryIgnore(FormatEngineMessage(msgIniEntryError, f),
                             EngineMessage(msgRetryInstruction)))
@@ -40,6 +41,15 @@ void WriteIniValue(TInstallRun& run, const std::string& f, const std::string& s,
     run.CreatedIniFiles.push_back(location);
 }
 
+// The entry's uninstall records, whether or not the value was written.
+void RecordIniEntry(TUndoChanges& log, const TIniItem& entry, const std::string& f,
+                    const std::string& s, const std::string& k) {
+  if (entry.Flags & nxRemoveSectionLater) log.AddChange(ukRemoveIniSection, {f, s}, 0);
+  if (entry.Flags & nxRemoveEmptySectionLater)
+    log.AddChange(ukRemoveIniSection, {f, s}, sfOnlyIfEmpty);
+  if ((entry.Flags & nxRemoveKeyLater) && !k.empty()) log.AddChange(ukRemoveIniKey, {f, s, k}, 0);
+}
+
 }  // namespace
 
 void WriteIniSettings() {
@@ -49,15 +59,15 @@ void WriteIniSettings() {
     const std::string s = ExpandConstants(entry->Section);
     const std::string k = ExpandConstants(entry->Key);
     const std::string v = ExpandConstants(entry->Value);
+    if (form.Journal.Active()) {
+      TUndoChanges planned;  // named in the journal before the write
+      RecordIniEntry(planned, *entry, f, s, k);
+      form.Journal.Intents(planned);
+    }
     if (!k.empty() && (entry->Flags & nxWriteValue) &&
         !((entry->Flags & nxOnlyNewKey) && IniEntryPresent(s, k, f)))
       WriteIniValue(form.Run, f, s, k, v);
-    // Recorded whether or not the value was written.
-    if (entry->Flags & nxRemoveSectionLater) form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, 0);
-    if (entry->Flags & nxRemoveEmptySectionLater)
-      form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, sfOnlyIfEmpty);
-    if ((entry->Flags & nxRemoveKeyLater) && !k.empty())
-      form.UndoLog.AddChange(ukRemoveIniKey, {f, s, k}, 0);
+    RecordIniEntry(form.UndoLog, *entry, f, s, k);
     CheckForCancel();
   }
   form.AdvanceProgress(kIniStepUnits);

@@ -16,6 +16,7 @@
 #include "install/childform.h"
 #include "install/installrun.h"
 #include "setup/setupdata.h"
+#include "undo/journal.h"
 #include "undo/undolog.h"
 
 class TInstallForm : public TSetupChildForm {
@@ -39,6 +40,12 @@ class TInstallForm : public TSetupChildForm {
   TUndoChanges UndoLog;
   // The state of the install sequence that its steps share.
   TInstallRun Run;
+  // The machine's crash journal of this installation while it runs (after UndoLog, which it
+  // follows: it goes first).
+  TUndoJournal Journal;
+  // The failure handling has begun: a stop signal is ignored from now on, so that a rollback
+  // is never cut short.
+  bool RollingBack = false;
 
   // Runs the whole installation (install/sequence.cpp). Returns normally in both outcomes:
   // after success the window is closed and the step message is posted to the background

@@ -31,3 +31,8 @@ int RunRebootCommand(const Args& args);
 int RunUninstallCommand(const Args& args);
 int RunProgmanCommand(const Args& args);
 int RunProgramsCommand(const Args& args);
+int RunRecoverCommand(const Args& args);
+
+// Qt needs a platform: without a display the boxes of a replay live offscreen. True when
+// offscreen was chosen here.
+bool UseOffscreenWithoutDisplay();

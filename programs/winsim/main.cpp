@@ -34,6 +34,8 @@ const Command kCommands[] = {
     {"progman", RunProgmanCommand, "progman DIR                      Program Manager groups"},
     {"programs", RunProgramsCommand,
      "programs DIR                     the installed programs (Add/Remove Programs)"},
+    {"recover", RunRecoverCommand,
+     "recover DIR                      roll back an installation that was interrupted"},
     {"uninstall", RunUninstallCommand,
      "uninstall DIR PATH-OF-LOG        replay an uninstall log file in uninstall mode\n"
      "  uninstall DIR --program KEY      uninstall a program that winsim programs lists"},

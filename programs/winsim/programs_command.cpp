@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
+#include "platform/machine/installjournal.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/program_list.h"
@@ -15,5 +16,9 @@ int RunProgramsCommand(const Args& args) {
               << "    DisplayName      " << win::AnsiToUtf8(program.DisplayName) << "\n"
               << "    UninstallString  " << win::AnsiToUtf8(program.UninstallString) << "\n";
   }
+  win::JournalHeader pending;
+  if (win::InterruptedInstallPending(pending))
+    std::cout << "interrupted installation pending: " << win::AnsiToUtf8(pending.Product)
+              << " (winsim recover " << args[0] << " rolls it back)\n";
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "forms/app/application.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel32/paths.h"
+#include "platform/machine/installlock.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/program_list.h"
@@ -63,7 +64,8 @@ std::string Describe(const TUndoRecord& record) {
   return line;
 }
 
-// Qt needs a platform: without a display the boxes live offscreen.
+}  // namespace
+
 bool UseOffscreenWithoutDisplay() {
   if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
     return false;
@@ -71,12 +73,13 @@ bool UseOffscreenWithoutDisplay() {
   return true;
 }
 
-}  // namespace
-
 int RunUninstallCommand(const Args& args) {
   const bool byProgram = args.size() == 3 && args[1] == "--program";
   if (args.size() != 2 && !byProgram) throw EUsage("expected DIR PATH-OF-LOG or DIR --program KEY");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
+  const win::InstallLock lock;  // no setup may work on the machine meanwhile
+  if (!lock.Held())
+    throw std::runtime_error("another installation program is running on this machine");
   std::string logPath;
   if (byProgram) {
     // The log lies beside the uninstaller that the listing starts.

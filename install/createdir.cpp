@@ -34,6 +34,9 @@ void CreateDirPath(const std::string& path, unsigned flags) {
   } else {
     CreateDirPath(ExtractFilePath(p), flags & ~cdRecordExisting);
     p = FullPathOf(p);
+    // Named in the journal first: a kill right after the creation leaves nothing unknown.
+    if (InstallForm && (flags & cdNoUndo) == 0)
+      InstallForm->Journal.Intent(ukRemovePath, {p}, pfIsDir);
     if (!win::CreateDirectoryA(p, nullptr))
       throw Exception(FormatEngineMessage(msgCreateDirError, p));
     if (flags & cdNotifyShell) NotifyShellOfNewDir(p);

@@ -51,6 +51,10 @@ enum TEngineMessage {
   msgRegServerInstruction,  // the instruction line of the self-registration prompt
   msgUninstallIconTitle,    // %s: the product name (the uninstall icon without a title)
   msgAddItemTooLong,        // %s: the item, %d: the command's length, %d: the most allowed
+  // One installation at a time, and one that was interrupted.
+  msgAnotherSetupRunning,      // another setup holds the machine's installation lock
+  msgInterruptedFound,         // %s: the product of the interrupted installation
+  msgInterruptedNotRecovered,  // the rollback of the interrupted installation failed somewhere
   engineMessageCount
 };
 

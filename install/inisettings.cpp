@@ -30,6 +30,7 @@ void WriteIniValue(TUndoChanges& log, const std::string& f, const std::string& s
   // WIN.INI always exists.
   const std::string location = f.empty() ? "" : FullPathOf(IniFileLocation(f));
   const bool isNew = !location.empty() && !IsExistingPath(location);
+  if (isNew) CurrentInstallForm().Journal.Intent(ukRemoveIniFileIfEmpty, {location}, 0);
   while (!PutIniValue(s, k, v, f))
     if (AskAbortRetryIgnore(FormatEngineMessage(msgIniEntryError, f),
                             EngineMessage(msgRetryInstruction)))
@@ -37,6 +38,15 @@ void WriteIniValue(TUndoChanges& log, const std::string& f, const std::string& s
   // Removing its keys and sections leaves the file itself, which would keep {app} from
   // going: recorded before the entry's own records, so that it is undone after them.
   if (isNew && IsExistingFile(location)) log.AddChange(ukRemoveIniFileIfEmpty, {location}, 0);
+}
+
+// The entry's uninstall records, whether or not the value was written.
+void RecordIniEntry(TUndoChanges& log, const TIniItem& entry, const std::string& f,
+                    const std::string& s, const std::string& k) {
+  if (entry.Flags & nxRemoveSectionLater) log.AddChange(ukRemoveIniSection, {f, s}, 0);
+  if (entry.Flags & nxRemoveEmptySectionLater)
+    log.AddChange(ukRemoveIniSection, {f, s}, sfOnlyIfEmpty);
+  if ((entry.Flags & nxRemoveKeyLater) && !k.empty()) log.AddChange(ukRemoveIniKey, {f, s, k}, 0);
 }
 
 }  // namespace
@@ -48,15 +58,15 @@ void WriteIniSettings() {
     const std::string s = ExpandConstants(entry->Section);
     const std::string k = ExpandConstants(entry->Key);
     const std::string v = ExpandConstants(entry->Value);
+    if (form.Journal.Active()) {
+      TUndoChanges planned;  // named in the journal before the write
+      RecordIniEntry(planned, *entry, f, s, k);
+      form.Journal.Intents(planned);
+    }
     if (!k.empty() && (entry->Flags & nxWriteValue) &&
         !((entry->Flags & nxOnlyNewKey) && IniEntryPresent(s, k, f)))
       WriteIniValue(form.UndoLog, f, s, k, v);
-    // Recorded whether or not the value was written.
-    if (entry->Flags & nxRemoveSectionLater) form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, 0);
-    if (entry->Flags & nxRemoveEmptySectionLater)
-      form.UndoLog.AddChange(ukRemoveIniSection, {f, s}, sfOnlyIfEmpty);
-    if ((entry->Flags & nxRemoveKeyLater) && !k.empty())
-      form.UndoLog.AddChange(ukRemoveIniKey, {f, s, k}, 0);
+    RecordIniEntry(form.UndoLog, *entry, f, s, k);
     CheckForCancel();
   }
   form.AdvanceProgress(kIniStepUnits);

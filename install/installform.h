@@ -17,6 +17,7 @@
 #include "install/childform.h"
 #include "install/installrun.h"
 #include "setup/setupdata.h"
+#include "undo/journal.h"
 #include "undo/undolog.h"
 
 class TInstallForm : public TSetupChildForm {
@@ -40,6 +41,12 @@ class TInstallForm : public TSetupChildForm {
   TUndoChanges UndoLog;
   // The state of the install sequence that its steps share.
   TInstallRun Run;
+  // The machine's crash journal of this installation while it runs (after UndoLog, which it
+  // follows: it goes first).
+  TUndoJournal Journal;
+  // The failure handling has begun: a stop signal is ignored from now on, so that a rollback
+  // is never cut short.
+  bool RollingBack = false;
 
   // Runs the whole installation (install/sequence.cpp). Returns normally in both outcomes:
   // after success the window is closed and the step message is posted to the background
@@ -80,8 +87,8 @@ class TInstallForm : public TSetupChildForm {
   // one change a frame.
   void PaintProgress();
   std::chrono::milliseconds progressFrame_{16};
-  // Empty until the first painting, which is never held back (the clock's epoch may be the
-  // machine's start, less than a frame ago).
+  // None until the first painting: the first change shows at once, whatever the clock's
+  // epoch (the steady clock counts from the host's boot).
   std::optional<std::chrono::steady_clock::time_point> lastProgressPaint_;
   bool progressPaintPending_ = false;
   std::string shownFilename_;

@@ -9,6 +9,7 @@
 #include "common/syspaths.h"
 #include "forms/app/application.h"
 #include "install/enginemessages.h"
+#include "install/installform.h"
 #include "install/leavesetup.h"
 #include "setup/state.h"
 
@@ -133,7 +134,8 @@ void TNewDiskForm::FormCloseQuery(bool& canClose) {
           mkExclamation, MB_OK);
     }
   } else if (ModalResult() == forms::mrCancel) {
-    canClose = AskLeaveSetup();
+    // A cancel confirmed already (a stop signal) is not asked again.
+    canClose = (InstallForm && InstallForm->CancelRequested) || AskLeaveSetup();
   }
 }
 

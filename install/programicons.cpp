@@ -72,6 +72,10 @@ class TIconMaker {
     // once it is empty; a folder outside the group is never removed.
     CreateDirPath(folder,
                   cdNotifyShell | (neverUninstall || !inGroup ? cdNoUndo : cdRecordExisting));
+    if (!neverUninstall) {
+      form_.Journal.Intent(ukRemoveFile, {link, ""}, ffNotifyShell);
+      form_.Journal.Intent(ukRemoveFile, {name + ".pif", ""}, ffNotifyShell);
+    }
     SaveShellLink(link, name.substr(ExtractFilePath(name).size()), target, parameters, workingDir,
                   iconFile, iconIndex, runMinimized);
     win::SHChangeNotify(win::SHCNE_CREATE, win::SHCNF_PATHA, link.c_str(), nullptr);
@@ -101,6 +105,7 @@ class TIconMaker {
       throw Exception(FormatMessageText(EngineMessage(msgAddItemTooLong),
                                         {name, static_cast<long long>(command.size()),
                                          static_cast<long long>(kMaxCommandLength)}));
+    if (!neverUninstall) form_.Journal.Intent(ukRemoveProgmanEntry, {state_.GroupName, name}, 0);
     dde.Execute(conversation, command, false);
     if (!neverUninstall) form_.UndoLog.AddChange(ukRemoveProgmanEntry, {state_.GroupName, name}, 0);
   }
@@ -131,6 +136,7 @@ void MakeProgramIcons() {
       // Made inside the handler: no icon error ends the installation, also not a DDE
       // library that cannot start.
       progman = std::make_unique<TProgmanLink>(state.GroupName);
+      form.Journal.Intent(ukRemoveProgmanEntry, {state.GroupName, ""}, 0);
       progman->Dde.Execute(progman->Conversation.Handle(), progman->CreateGroupCommand, false);
       progman->Dde.Execute(progman->Conversation.Handle(), ProgmanShowGroupCommand(state.GroupName),
                            false);

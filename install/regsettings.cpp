@@ -102,6 +102,11 @@ void WriteRegistrySettings() {
   for (const auto& entry : SetupState().RegEntries) {
     const std::string sk = ExpandConstants(entry->SubKey);
     const std::string vn = ExpandConstants(entry->ValueName);
+    if (IsSupportedRootKey(entry->RootKey) && form.Journal.Active()) {
+      TUndoChanges planned;  // the records below, named in the journal before the write
+      RecordRegEntry(planned, *entry, sk, vn);
+      form.Journal.Intents(planned);
+    }
     for (;;) {
       try {
         WriteRegEntry(*entry, sk, vn);

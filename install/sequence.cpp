@@ -32,18 +32,33 @@ void ReportFailure(const std::exception& e) {
   ShowMessageBox(EngineMessage(msgSetupNotCompleted), "", mkStop, MB_OK);
 }
 
+// The machine's journal of this installation, begun before its first change. Its first
+// intent is setup's temporary folder, which a recovery removes as FinishUp would have.
+void BeginJournal(TInstallForm& form) {
+  const TSetupState& state = SetupState();
+  form.Journal.Begin(form.UndoLog, state.SetupHeader.ProductName);
+  if (!state.TempDir.empty())
+    form.Journal.Intent(ukRemovePath, {state.TempDir}, pfIsDir | pfDeleteFiles | pfRecurse);
+}
+
 }  // namespace
 
 void TInstallForm::RunInstallSequence() {
   const TSetupState& state = SetupState();
+  // The end of a step: its journal entries reach the device, then the cancel check.
+  const auto stepDone = [this] {
+    Journal.Sync();
+    CheckForCancel();
+  };
   try {
+    BeginJournal(*this);
     DeleteBeforeInstall();
-    CheckForCancel();
+    stepDone();
     LogLaterDeletions();
-    CheckForCancel();
+    stepDone();
     ShowStatus(EngineMessage(msgStatusCreatingDirs));
     MakeDirectories();
-    CheckForCancel();
+    stepDone();
     if (HasOption(hoMakeUninstaller)) {
       PickUninstallNames();
       Run.ListingWritten = AddUninstallListing();
@@ -51,22 +66,22 @@ void TInstallForm::RunInstallSequence() {
     ShowStatus(EngineMessage(msgStatusExtractingFiles));
     ExtractAllFiles();
     ShowFilename("");
-    CheckForCancel();
+    stepDone();
     if (!state.NoIconsChosen && state.IconsWanted) {
       ShowStatus(EngineMessage(msgStatusCreatingIcons));
       MakeProgramIcons();
     }
-    CheckForCancel();
+    stepDone();
     if (state.SetupHeader.IniCount != 0) {
       ShowStatus(EngineMessage(msgStatusCreatingIni));
       WriteIniSettings();
     }
-    CheckForCancel();
+    stepDone();
     if (state.SetupHeader.RegCount != 0) {
       ShowStatus(EngineMessage(msgStatusCreatingRegistry));
       WriteRegistrySettings();
     }
-    CheckForCancel();
+    stepDone();
     if (HasOption(hoMakeUninstaller)) {
       ShowStatus(EngineMessage(msgStatusSavingUninstall));
       LogLaterPrograms();
@@ -75,11 +90,13 @@ void TInstallForm::RunInstallSequence() {
     }
     Run.Completed = true;
     UndoLog.Clear();  // the changes stay: nothing is undone
+    Journal.End();
     InstallFinished = true;
     Close();
     forms::PostMessage(BackgroundWindow(this), WM_STARTNEXTSTEP);
   } catch (const std::exception& e) {
-    // Whatever happens while failing, the program ends.
+    // Whatever happens while failing, the program ends; no stop signal cuts it short.
+    RollingBack = true;
     try {
       ReportFailure(e);
       if (!Run.Completed) {
@@ -94,6 +111,7 @@ void TInstallForm::RunInstallSequence() {
         RemoveDirsAtEnd(SetupState());
         UndoLog.Replay(false);
       }
+      Journal.End();  // rolled back: nothing is left to recover
     } catch (const std::exception& during) {
       forms::Application->HandleException(during);
     }

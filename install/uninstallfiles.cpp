@@ -60,6 +60,7 @@ void PickUninstallNames() {
     run.UninstallerPath = base + ".exe";
     run.UninstallLogPath = base + ".dat";
     if (!AnyFileMatches(base + ".*")) {
+      CurrentInstallForm().Journal.Intent(ukRemoveFile, {run.UninstallLogPath}, 0);
       CreateEmptyFile(run.UninstallLogPath);
       run.LogFileCreated = true;
       return;

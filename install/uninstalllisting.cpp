@@ -46,6 +46,9 @@ bool AddUninstallListing() {
   // parent's handle when the key is new).
   win::HKEY opened = 0;
   win::DWORD disposition = 0;
+  if (!KeyExists(root, kUninstallListKey))
+    form.Journal.Intent(ukRemoveRegKeyIfEmpty, {kUninstallListKey},
+                        static_cast<std::uint32_t>(root));
   if (win::RegCreateKeyExA(root, kUninstallListKey, 0, nullptr, win::REG_OPTION_NON_VOLATILE,
                            win::KEY_QUERY_VALUE | win::KEY_CREATE_SUB_KEY, nullptr, &opened,
                            &disposition) != win::ERROR_SUCCESS)
@@ -67,6 +70,7 @@ bool AddUninstallListing() {
   const std::string path = std::string(kUninstallListKey) + "\\" + ListingKeyName(n);
   const std::string title = RegKeyTitle(static_cast<std::uint32_t>(root), path);
 
+  form.Journal.Intent(ukRemoveRegKey, {path}, static_cast<std::uint32_t>(root));
   win::HKEY created = 0;
   if (win::RegCreateKeyExA(parent.Get(), ListingKeyName(n), 0, nullptr,
                            win::REG_OPTION_NON_VOLATILE, win::KEY_SET_VALUE, nullptr, &created,

@@ -20,6 +20,7 @@ constexpr std::array<const char*, undoMessageCount> kTexts = {
     "记录数 %d 超出了文件的大小",
     "第 %d 条记录超出了文件末尾",
     "最后一条记录之后还有多余的数据",
+    "安装程序无法记下它将要做的更改，安装不能继续",
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum TUndoMessage {
   msgLogCountTooHigh,     // %d: the record count
   msgLogRecordPastEnd,    // %d: the record number
   msgLogExtraBytes,       // bytes after the last record
+  msgJournalWriteFailed,  // the installation's journal cannot be written
   undoMessageCount
 };
 

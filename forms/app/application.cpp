@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPalette>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
 
 #include "forms/dialogs/browsefolder.h"
 #include "forms/dialogs/messagebox.h"
+#include "forms/dialogs/messageboxdialog.h"
 #include "forms/graphics/fontconfig.h"
 #include "forms/graphics/qtext.h"
 #include "platform/base/charwalk.h"
@@ -190,6 +192,20 @@ void TApplication::HandleMessage() {
 void TApplication::Terminate() {
   terminated_ = true;
   if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+void TApplication::EndModalWaits() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = dynamic_cast<TMessageBoxDialog*>(widget); box && box->isVisible())
+      box->Decline();
+  for (TForm* form : AllForms())
+    if (form->Modal()) form->SetModalResult(mrCancel);
+}
+
+void TApplication::WatchReadable(int fd, std::function<void()> onReadable) {
+  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qtApp_ ? qtApp_.get() : qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                   [onReadable = std::move(onReadable)] { onReadable(); });
 }
 
 void TApplication::Minimize() {

@@ -135,6 +135,14 @@ QPushButton* TMessageBoxDialog::Button(int id) const {
   return nullptr;
 }
 
+void TMessageBoxDialog::Decline() {
+  for (int id : {IDCANCEL, IDABORT, IDNO, IDOK})
+    if (Button(id)) {
+      done(id);
+      return;
+    }
+}
+
 void TMessageBoxDialog::reject() {
   if (escapeResult_) done(escapeResult_);
 }

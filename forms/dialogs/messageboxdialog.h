@@ -15,6 +15,9 @@ class TMessageBoxDialog : public QDialog {
                     unsigned flags);
   // The button with this result (nullptr when the box has none).
   QPushButton* Button(int id) const;
+  // Ends the box with its declining answer, when the program must stop waiting: Cancel,
+  // else Abort, else No, else OK.
+  void Decline();
 
  protected:
   void reject() override;

@@ -157,4 +157,15 @@ int File::LockExclusive() {
   }
 }
 
+int File::TryLock(bool exclusive) {
+  for (;;) {
+    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int File::DataSync() {
+  return ::fdatasync(fd_) == 0 ? 0 : errno;
+}
+
 }  // namespace host

@@ -55,6 +55,11 @@ class File {
   int SetTimes(const timespec* access, const timespec* write);
   // Waits for the exclusive lock of the file, which lasts until the file is closed.
   int LockExclusive();
+  // Takes the exclusive or shared lock without waiting: EWOULDBLOCK when another open file
+  // holds a lock that conflicts. The kernel drops the lock when its holder closes or dies.
+  int TryLock(bool exclusive);
+  // Writes the file's data (and what is needed to read it back) to the device.
+  int DataSync();
 
  private:
   int fd_ = -1;

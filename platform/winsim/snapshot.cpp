@@ -17,6 +17,7 @@
 #include "platform/kernel32/filetime.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/filetable.h"
+#include "platform/machine/installjournal.h"
 #include "platform/machine/machine.h"
 
 namespace win {
@@ -219,6 +220,8 @@ void WalkState(const std::string& host, const std::string& rel, std::ostringstre
 bool IsSnapshotStateFile(const std::string& rel) {
   std::string base = rel.substr(rel.rfind('/') + 1);
   if (base.compare(0, 8, "files.db") == 0 || base == "openfiles" || base == "ballast") return false;
+  // The installation lock and journal: a pending journal is one line of its own.
+  if (rel == "install.lock" || rel == "install.journal") return false;
   return !(base.size() >= 4 && base.compare(base.size() - 4, 4, ".log") == 0);
 }
 
@@ -252,6 +255,10 @@ std::string MachineSnapshot() {
            {HKEY_USERS, "HKEY_USERS"}})
     WalkKey(root, name, out);
   out << "# state\n";
+  // Only the product: two machines interrupted alike print alike.
+  JournalHeader pending;
+  if (InterruptedInstallPending(pending))
+    out << "interrupted installation pending: " << AnsiToUtf8(pending.Product) << "\n";
   WalkState(m.StateDir(), "", out);
   return out.str();
 }

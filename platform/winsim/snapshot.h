@@ -13,7 +13,8 @@ namespace win {
 std::string MachineSnapshot();
 
 // Which files of state/ belong in the snapshot: everything except the file table
-// (files.db*) and event logs (names ending in ".log"). winsim log shows the latter.
+// (files.db*), the installation lock and journal (a pending journal gets a line of its own)
+// and event logs (names ending in ".log"). winsim log shows the latter.
 bool IsSnapshotStateFile(const std::string& relativePath);
 
 }  // namespace win

@@ -16,6 +16,7 @@
 #include "common/exception.h"
 #include "common/platformfunc.h"
 #include "forms/app/application.h"
+#include "install/interruption.h"
 #include "platform/kernel32/sysinfo.h"
 #include "platform/machine/machine.h"
 #include "platform/winsim/machine_open.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
     return code;
   };
 
+  // From here a stop signal cancels the installation or ends setup; it never kills it.
+  TStopSignalHandler stopSignals;
+
   TSetupState& state = SetupState();
   InitializeProgram(state);
   application.SetTitle(StartupMessage(msgTitleEnglish));
@@ -147,8 +151,17 @@ int main(int argc, char** argv) {
   RegisterInstallStep(StepForms());
   watch = std::make_unique<TRunWatch>(!switches.LogFile.empty());
 
+  // One installation at a time: the lock lasts until the process ends. An installation that
+  // was interrupted on this machine is rolled back first.
+  std::unique_ptr<win::InstallLock> installLock;
+  bool ready = false;
+  RunProtected([&installLock, &ready] {
+    installLock = TakeInstallLock();
+    ready = installLock && RecoverInterruptedInstallation();
+  });
+
   int code = kExitNotCompleted;
-  if (RunProtected([] { StartUp(); })) {
+  if (ready && !stopSignals.Stopped() && RunProtected([] { StartUp(); })) {
     application.CreateForm<TMainForm>();
     application.Run();
     RunProtected([] { FinishUp(); });

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   AddRebootCommand(*winsim, run);
   AddProgmanCommand(*winsim, run);
   AddProgramsCommand(*winsim, run);
+  AddRecoverCommand(*winsim, run);
   AddUninstallCommand(*winsim, run);
   AddHoldCommand(*winsim, run);
   AddRegCommand(*winsim, run);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
+#include "platform/machine/installjournal.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/program_list.h"
@@ -17,6 +18,10 @@ int RunPrograms(const std::string& dir) {
               << "    DisplayName      " << win::AnsiToUtf8(program.DisplayName) << "\n"
               << "    UninstallString  " << win::AnsiToUtf8(program.UninstallString) << "\n";
   }
+  win::JournalHeader pending;
+  if (win::InterruptedInstallPending(pending))
+    std::cout << "interrupted installation pending: " << win::AnsiToUtf8(pending.Product)
+              << " (winsim recover " << dir << " rolls it back)\n";
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "forms/app/application.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel32/paths.h"
+#include "platform/machine/installlock.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/program_list.h"
@@ -64,13 +65,16 @@ std::string Describe(const TUndoRecord& record) {
   return line;
 }
 
-// Qt needs a platform: without a display the boxes live offscreen.
+}  // namespace
+
 bool UseOffscreenWithoutDisplay() {
   if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
     return false;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   return true;
 }
+
+namespace {
 
 struct TUninstallOptions {
   std::string dir, log, program;
@@ -80,6 +84,9 @@ int RunUninstall(const TUninstallOptions& o) {
   const bool byProgram = !o.program.empty();
   if (byProgram == !o.log.empty()) throw EUsage("give either PATH-OF-LOG or --program KEY");
   win::SetCurrentMachine(win::Machine::Open(o.dir));
+  const win::InstallLock lock;  // no setup may work on the machine meanwhile
+  if (!lock.Held())
+    throw std::runtime_error("another installation program is running on this machine");
   std::string logPath;
   if (byProgram) {
     // The log lies beside the uninstaller that the listing starts.

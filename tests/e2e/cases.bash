@@ -15,11 +15,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The state of a folder: every path below it with its type, size and content hash. A missing
 # folder is a state too. For a machine that can be opened, its databases count by what they
 # hold (winsim snapshot), not by their bytes: SQLite may fold its log into the file, and the
-# file table is made on first use. The table of open files and the ballast (space kept for a
-# full disk) hold no lasting state.
+# file table is made on first use. The table of open files, the ballast (space kept for a
+# full disk) and the installation lock hold no lasting state.
 folder_state() {
   if [ ! -e "$1" ]; then echo "(none)"; return; fi
-  local skip=(-name '*-wal' -o -name '*-shm' -o -name openfiles -o -name ballast)
+  local skip=(-name '*-wal' -o -name '*-shm' -o -name openfiles -o -name ballast -o -name install.lock)
   local snapshot=""
   if [ -f "$1/machine.json" ] && snapshot=$("${ANZHUANG_BIN_DIR:?}/winsim" snapshot "$1" 2>/dev/null); then
     skip+=(-o -name registry.db -o -name files.db)

@@ -114,7 +114,9 @@ TEST_F(InstallFormTest, ProgressFollowsTheGaugeRule) {
 TEST_F(InstallFormTest, ChangesWithinAFrameAreShownWithTheNextStatus) {
   AddIni("C:\\a.ini", "S", "k", "v", 0);
   TInstallForm& form = Form();
-  form.SetProgressFrame(std::chrono::hours(1));  // however slowly the test runs
+  // However slowly the test runs; and longer than any host has been up, since the first
+  // change must show at once whatever the steady clock's count since boot.
+  form.SetProgressFrame(std::chrono::hours(24 * 365 * 100));
   form.ShowFilename("C:\\App\\one.txt");
   form.ShowFilename("C:\\App\\two.txt");
   form.AdvanceProgress(300);

@@ -39,31 +39,56 @@ void CheckSetupResult(int result) {
   if (result != Z_OK) throw EZlibInternalError(result);
 }
 
-// Owns an initialised inflater and ends it when dropped.
+// Owns an initialised inflater and ends it when dropped. Thousands of small streams are
+// inflated one after another: the inflater of the last one, reset, serves the next, instead
+// of its state and window being allocated and freed for each. Only an inflater of the
+// default allocator is kept, so that an installed allocator sees every stream's memory.
 class TInflater {
  public:
-  TInflater() {
-    stream_.zalloc = ZAlloc;
-    stream_.zfree = ZFree;
-    stream_.opaque = const_cast<TZlibAllocator*>(currentAllocator);
-    CheckSetupResult(inflateInit(&stream_));
+  TInflater() : allocator_(currentAllocator) {
+    if (allocator_ == &defaultAllocator && Spare()) {
+      stream_ = std::move(Spare());
+      // The last stream may have left input unread; this one starts with none.
+      stream_->next_in = Z_NULL;
+      stream_->avail_in = 0;
+      CheckSetupResult(inflateReset(stream_.get()));
+      return;
+    }
+    stream_ = std::make_unique<z_stream>();
+    stream_->zalloc = ZAlloc;
+    stream_->zfree = ZFree;
+    stream_->opaque = const_cast<TZlibAllocator*>(allocator_);
+    const int result = inflateInit(stream_.get());
+    if (result != Z_OK) stream_.reset();
+    CheckSetupResult(result);
   }
   ~TInflater() {
-    if (!ended_) inflateEnd(&stream_);
+    if (!stream_) return;
+    if (allocator_ == &defaultAllocator && !Spare())
+      Spare() = std::move(stream_);
+    else
+      inflateEnd(stream_.get());
   }
   TInflater(const TInflater&) = delete;
   TInflater& operator=(const TInflater&) = delete;
 
-  z_stream& Stream() { return stream_; }
-
-  void End() {
-    ended_ = true;
-    CheckSetupResult(inflateEnd(&stream_));
-  }
+  z_stream& Stream() { return *stream_; }
 
  private:
-  z_stream stream_{};
-  bool ended_ = false;
+  static std::unique_ptr<z_stream>& Spare() {
+    // An inflater kept at the end of a thread is ended with it.
+    struct TSpare {
+      std::unique_ptr<z_stream> Stream;
+      ~TSpare() {
+        if (Stream) inflateEnd(Stream.get());
+      }
+    };
+    thread_local TSpare spare;
+    return spare.Stream;
+  }
+
+  const TZlibAllocator* allocator_;
+  std::unique_ptr<z_stream> stream_;  // at a fixed address: zlib's state points back to it
 };
 
 // A buffer of InflateBufferSize bytes. A run inflates thousands of small streams one after
@@ -136,6 +161,5 @@ bool InflateStream(TInflateReadProc read, TInflateWriteProc write, void* context
   // each cycle's bytes (and checked against the stream's trailer), so no second pass over
   // the data is needed; every produced byte has been written at this point.
   adler = static_cast<std::uint32_t>(z.adler);
-  inflater.End();
   return true;
 }

@@ -26,8 +26,8 @@ constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;  // sizes and offsets are sig
 constexpr std::size_t kInPiece = 4 * 65535;
 constexpr std::size_t kOutPiece = 512 * 1024;
 // Memory that all streams being made or waiting for their turn may hold together: half for
-// the finished ones, half for those in the making.
-constexpr std::size_t kMemoryBudget = 48u << 20;
+// the finished ones, half for those in the making; beyond it a stream waits in a file.
+constexpr std::size_t kMemoryBudget = 32u << 20;
 // How far the workers may run ahead of the file being written, in files per thread; far
 // enough that a large file at the head keeps no thread waiting.
 constexpr unsigned kAheadPerThread = 64;

@@ -2,11 +2,14 @@
 #include "programs/mksetup/spool.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/exception.h"
@@ -33,6 +36,10 @@ int OpenUnnamedFile(const std::string& dir) {
 
 }  // namespace
 
+void TSpool::TUnmap::operator()(char* chunk) const {
+  munmap(chunk, kChunk);
+}
+
 TSpool::TSpool(std::size_t memoryLimit, std::string spillDir)
     : memoryLimit_(memoryLimit), spillDir_(std::move(spillDir)) {}
 
@@ -43,26 +50,42 @@ TSpool::~TSpool() {
 TSpool::TSpool(TSpool&& other) noexcept
     : memoryLimit_(other.memoryLimit_),
       spillDir_(std::move(other.spillDir_)),
-      memory_(std::move(other.memory_)),
+      chunks_(std::move(other.chunks_)),
+      inMemory_(other.inMemory_),
       fd_(other.fd_),
       spilled_(other.spilled_) {
+  other.inMemory_ = 0;
   other.fd_ = -1;
   other.spilled_ = 0;
 }
 
 void TSpool::Append(const char* bytes, std::size_t count) {
-  if (fd_ < 0 && memory_.size() + count <= memoryLimit_) {
-    memory_.append(bytes, count);
-    return;
-  }
   if (fd_ < 0) {
-    const std::size_t room = memoryLimit_ - memory_.size();
-    memory_.append(bytes, room);
+    const std::size_t room = std::min(count, memoryLimit_ - inMemory_);
+    Keep(bytes, room);
     bytes += room;
     count -= room;
+    if (count == 0) return;
     fd_ = OpenUnnamedFile(spillDir_);
   }
   Spill(bytes, count);
+}
+
+void TSpool::Keep(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const std::size_t used = inMemory_ % kChunk;
+    if (used == 0) {
+      void* chunk =
+          mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (chunk == MAP_FAILED) throw std::bad_alloc();
+      chunks_.emplace_back(static_cast<char*>(chunk));
+    }
+    const std::size_t n = std::min(count, kChunk - used);
+    std::memcpy(chunks_.back().get() + used, bytes, n);
+    inMemory_ += n;
+    bytes += n;
+    count -= n;
+  }
 }
 
 void TSpool::Spill(const char* bytes, std::size_t count) {
@@ -77,7 +100,8 @@ void TSpool::Spill(const char* bytes, std::size_t count) {
 }
 
 void TSpool::ForEachPiece(const std::function<void(const char*, std::size_t)>& take) const {
-  if (!memory_.empty()) take(memory_.data(), memory_.size());
+  for (std::size_t i = 0; i < chunks_.size(); ++i)
+    take(chunks_[i].get(), std::min(kChunk, inMemory_ - i * kChunk));
   if (spilled_ == 0) return;
   std::vector<char> buffer(256 * 1024);
   std::uint64_t at = 0;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace mksetup {
 
@@ -20,19 +22,29 @@ class TSpool {
 
   // Raises Exception when the temporary file cannot be written.
   void Append(const char* bytes, std::size_t count);
-  std::uint64_t Size() const { return memory_.size() + spilled_; }
+  std::uint64_t Size() const { return inMemory_ + spilled_; }
   // The bytes of it held in memory.
-  std::size_t MemorySize() const { return memory_.size(); }
+  std::size_t MemorySize() const { return inMemory_; }
 
   // Hands all the bytes to take, in order, in pieces.
   void ForEachPiece(const std::function<void(const char*, std::size_t)>& take) const;
 
  private:
   void Spill(const char* bytes, std::size_t count);
+  void Keep(const char* bytes, std::size_t count);
+
+  // Memory in chunks of a fixed size, mapped from the system and unmapped when done: no
+  // growing buffer copied and held twice, and nothing left in the allocator of a worker
+  // thread after the stream is written.
+  static constexpr std::size_t kChunk = 256 * 1024;
+  struct TUnmap {
+    void operator()(char* chunk) const;
+  };
 
   std::size_t memoryLimit_;
   std::string spillDir_;
-  std::string memory_;
+  std::vector<std::unique_ptr<char, TUnmap>> chunks_;
+  std::size_t inMemory_ = 0;
   int fd_ = -1;
   std::uint64_t spilled_ = 0;
 };

@@ -35,3 +35,4 @@ void AddProgmanCommand(CLI::App& winsim, TRunCommand& run);
 void AddProgramsCommand(CLI::App& winsim, TRunCommand& run);
 void AddUninstallCommand(CLI::App& winsim, TRunCommand& run);
 void AddHoldCommand(CLI::App& winsim, TRunCommand& run);
+void AddVerifyCommand(CLI::App& winsim, TRunCommand& run);

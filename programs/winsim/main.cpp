@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   AddRecoverCommand(*winsim, run);
   AddUninstallCommand(*winsim, run);
   AddHoldCommand(*winsim, run);
+  AddVerifyCommand(*winsim, run);
   AddRegCommand(*winsim, run);
   RunsAs(*cli::AddCommand(*winsim, "help", "print this help"), run, [&winsim] {
     std::cout << winsim->help();

@@ -65,14 +65,15 @@ const std::map<DWORD, const char*>& Texts() {
       {1300, "并非所有被引用的特权或组都分配给呼叫方。"},
       {1314, "客户端没有所需的特权。"},
       {2250, "这个网络连接不存在。"},
-      // The machine's own codes: a package's programs that cannot run in their sandbox.
+      // The machine's own codes: a package's programs that cannot run in their sandbox. The
+      // texts are broken into lines, since a message box does not wrap them.
       {ERROR_SANDBOX_MISSING,
-       "找不到 bubblewrap（bwrap），无法在沙箱中运行安装包的程序。请安装 "
-       "bubblewrap；若信任此安装包，"
-       "可设置 WINSIM_HOST_PROGRAMS=trusted，让它的程序不经沙箱运行。"},
+       "找不到 bubblewrap（bwrap），无法在沙箱中运行安装包的程序。\r\n"
+       "请安装 bubblewrap；若信任此安装包，可设置 WINSIM_HOST_PROGRAMS=trusted，\r\n"
+       "让它的程序不经沙箱运行。"},
       {ERROR_SANDBOX_FAILED,
-       "无法建立运行安装包程序的沙箱（bubblewrap 需要用户命名空间）。若信任此安装包，可设置 "
-       "WINSIM_HOST_PROGRAMS=trusted，让它的程序不经沙箱运行。"},
+       "无法建立运行安装包程序的沙箱（bubblewrap 需要用户命名空间）。\r\n"
+       "若信任此安装包，可设置 WINSIM_HOST_PROGRAMS=trusted，让它的程序不经沙箱运行。"},
       {ERROR_RUNNER_MISSING, "找不到运行安装包程序的辅助程序 winsim-runner（应在本程序旁边）。"},
   };
   return texts;

@@ -116,7 +116,9 @@ TEST_F(IniRetryTest, RetryThenIgnoreSkipsTheValueAndKeepsItsRecords) {
   EXPECT_EQ(Boxes("\"buttons\":\"abortretryignore\""), 2);
   EXPECT_EQ(IniValue("C:\\ro.ini", "S", "k"), "<none>");
   EXPECT_EQ(IniValue("C:\\ok.ini", "S", "k"), "v");
-  EXPECT_EQ(RecordTexts(Form().UndoLog), std::vector<std::string>{"4 0 C:\\ro.ini|S|k"});
+  // ok.ini is made by its write, so it is recorded too.
+  EXPECT_EQ(RecordTexts(Form().UndoLog),
+            (std::vector<std::string>{"4 0 C:\\ro.ini|S|k", "11 0 C:\\ok.ini"}));
 }
 
 TEST_F(IniSettingsTest, RetryWritesAgain) {

@@ -68,7 +68,7 @@ for profile in nt4 win95; do
   # 2. A completed installation, then its uninstall.
   m="$work/c-$profile"
   "$bin/winsim" new "$m" --profile "$profile" >/dev/null
-  printf 'click NextButton\nclick NextButton\nclick NextButton\nanswer ok 坏\nclick NextButton\nclick NextButton\n' \
+  printf 'click NextButton\nclick NextButton\nclick NextButton\nanswer ok 语法不正确\nclick NextButton\nclick NextButton\n' \
     >"$work/script"
   status=0
   WINSIM_MACHINE="$m" SETUP_SCRIPT="$work/script" SETUP_TRANSCRIPT="$work/t-c-$profile" \
@@ -78,7 +78,7 @@ for profile in nt4 win95; do
   app="$m/drives/c/Tool"
   [ ! -e "$app/甲" ] || fail "the nested folders left for the end stay"
   [ -f "$app/tool.ini" ] || fail "no tool.ini"
-  grep -q '"messagebox"' <<<"$t" || fail "the link that cannot be saved was not reported: $t"
+  grep -q '"messagebox".*语法不正确.*"by":"script"' <<<"$t" || fail "the link that cannot be saved was not reported: $t"
   links=$(find "$m/drives/c" -name '*.lnk')
   grep -q '工具.lnk' <<<"$links" || fail "the icon after the bad one was not made: $links"
   out=$("$bin/winsim" uninstall "$m" 'C:\Tool\unins000.dat' 2>&1) || fail "uninstall: $out"

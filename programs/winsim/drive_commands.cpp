@@ -25,6 +25,7 @@ win::Drive& RemovableDrive(win::Machine& m, const std::string& driveOption) {
 int RunInsertCommand(const Args& args) {
   if (args.size() != 3) throw EUsage("expected DIR X: HOSTDIR");
   auto m = win::Machine::Open(args[0]);
+  m->RequireWritable();
   win::Drive& d = RemovableDrive(*m, args[1]);
   std::string host = args[2];
   if (host[0] != '/') {
@@ -43,6 +44,7 @@ int RunInsertCommand(const Args& args) {
 int RunEjectCommand(const Args& args) {
   if (args.size() != 2) throw EUsage("expected DIR X:");
   auto m = win::Machine::Open(args[0]);
+  m->RequireWritable();
   win::Drive& d = RemovableDrive(*m, args[1]);
   d.host.clear();
   m->SaveDrives();

@@ -11,6 +11,7 @@
 int RunRebootCommand(const Args& args) {
   if (args.size() != 1) throw EUsage("expected one machine directory");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
+  win::CurrentMachine().RequireWritable();
   const auto log = win::CarryOutRestart();
   int failed = 0;
   for (const std::string& line : log) {

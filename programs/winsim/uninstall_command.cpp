@@ -77,6 +77,7 @@ int RunUninstallCommand(const Args& args) {
   const bool byProgram = args.size() == 3 && args[1] == "--program";
   if (args.size() != 2 && !byProgram) throw EUsage("expected DIR PATH-OF-LOG or DIR --program KEY");
   win::SetCurrentMachine(win::Machine::Open(args[0]));
+  win::CurrentMachine().RequireWritable();
   std::string logPath;
   if (byProgram) {
     // The log lies beside the uninstaller that the listing starts.

@@ -20,8 +20,12 @@ FolderWatch::~FolderWatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int FolderWatch::Add(const std::string& folder) {
-  return fd_ < 0 ? -1 : ::inotify_add_watch(fd_, folder.c_str(), kEvents);
+int FolderWatch::Add(const std::string& folder, bool* tooMany) {
+  if (tooMany) *tooMany = false;
+  if (fd_ < 0) return -1;
+  const int watch = ::inotify_add_watch(fd_, folder.c_str(), kEvents);
+  if (watch < 0 && tooMany) *tooMany = errno == ENOSPC;
+  return watch;
 }
 
 void FolderWatch::Remove(int watch) {
@@ -42,6 +46,7 @@ bool FolderWatch::Read(std::vector<FolderChange>& changes) {
       FolderChange change;
       change.watch = event.wd;
       if (event.len > 0) change.name = p + sizeof event;
+      change.folder = (event.mask & IN_ISDIR) != 0;
       if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
         change.kind = FolderChange::kAdded;
       } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {

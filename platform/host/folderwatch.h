@@ -13,7 +13,8 @@ struct FolderChange {
   enum Kind { kAdded, kRemoved, kFolderGone };
   int watch = -1;
   Kind kind = kAdded;
-  std::string name;  // the entry's host name (empty for kFolderGone)
+  std::string name;     // the entry's host name (empty for kFolderGone)
+  bool folder = false;  // the entry is a folder
 };
 
 class FolderWatch {
@@ -24,8 +25,9 @@ class FolderWatch {
   FolderWatch& operator=(const FolderWatch&) = delete;
 
   bool Valid() const { return fd_ >= 0; }
-  // Watches a folder; the watch's id, or -1 (no rights, too many watches).
-  int Add(const std::string& folder);
+  // Watches a folder; the watch's id, or -1 (no rights, too many watches). tooMany (may be
+  // null) tells whether the host's number of watches was the reason.
+  int Add(const std::string& folder, bool* tooMany = nullptr);
   void Remove(int watch);
   // Appends the queued changes in the order they happened. False when the queue overflowed:
   // changes were lost and nothing known of any watched folder may be trusted.

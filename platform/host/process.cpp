@@ -1,6 +1,7 @@
 #include "platform/host/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -28,8 +29,19 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 
 }  // namespace
 
+namespace {
+// The id is asked for several times per file call (the table of open files checks it); kept
+// once per process, and taken afresh in a forked child.
+long cachedProcessId = 0;
+void ForgetProcessId() {
+  cachedProcessId = 0;
+}
+}  // namespace
+
 long ProcessId() {
-  return static_cast<long>(::getpid());
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, ForgetProcessId) == 0;
+  if (cachedProcessId == 0 || !registered) cachedProcessId = static_cast<long>(::getpid());
+  return cachedProcessId;
 }
 
 bool ProcessExists(long pid) {

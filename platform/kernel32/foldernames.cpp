@@ -1,5 +1,6 @@
 #include "platform/kernel32/foldernames.h"
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ class FolderListing {
     while (at != same.end() && at->first <= ansi)
       ++at;
     same.insert(at, {ansi, hostName});
+    ++size_;
   }
   void Remove(const std::string& hostName) {
     auto it = byFold_.find(FoldName(Utf8ToAnsi(hostName)));
@@ -38,6 +40,7 @@ class FolderListing {
     for (auto e = same.begin(); e != same.end(); ++e) {
       if (e->second == hostName) {
         same.erase(e);
+        --size_;
         break;
       }
     }
@@ -47,6 +50,7 @@ class FolderListing {
     auto it = byFold_.find(FoldName(ansi));
     return it == byFold_.end() ? nullptr : &it->second.front().second;
   }
+  std::size_t Size() const { return size_; }
 
  private:
   struct Hash {
@@ -54,6 +58,7 @@ class FolderListing {
   };
   std::unordered_map<std::u16string, std::vector<std::pair<std::string, std::string>>, Hash>
       byFold_;
+  std::size_t size_ = 0;
 };
 
 bool ListInto(const std::string& hostDir, FolderListing& listing) {
@@ -64,7 +69,10 @@ bool ListInto(const std::string& hostDir, FolderListing& listing) {
   return true;
 }
 
-// The folders this process has looked into, at most kKept, the least recently used dropped.
+// The folders this process has looked into. What is kept is bounded by the names it holds, not
+// by the number of folders, so that an installation that goes from folder to folder in its
+// own order (files alternating between 200 folders) never falls off the end; the least
+// recently used folders go first when the bound or the host's number of watches is reached.
 class FolderNames {
  public:
   bool Find(const std::string& hostDir, const std::string& name, std::string& hostName) {
@@ -83,7 +91,8 @@ class FolderNames {
   }
 
  private:
-  static constexpr size_t kKept = 64;
+  static constexpr size_t kKeptNames = 250000;  // some 30 MiB at the most
+  static constexpr size_t kKeptFolders = 4096;
   struct Folder {
     std::string path;
     int watch = -1;
@@ -98,6 +107,7 @@ class FolderNames {
   }
 
   void Restart() {
+    names_ = 0;
     folders_.clear();
     byPath_.clear();
     byWatch_.clear();
@@ -140,7 +150,12 @@ class FolderNames {
     }
     // Watched before listed: a change during the listing is applied again later, which
     // leaves the listing as the folder is.
-    int watch = watch_->Add(hostDir);
+    bool tooMany = false;
+    int watch = watch_->Add(hostDir, &tooMany);
+    while (watch < 0 && tooMany && !folders_.empty()) {  // the host's watches are all taken
+      Drop(std::prev(folders_.end()));
+      watch = watch_->Add(hostDir, &tooMany);
+    }
     if (watch < 0) return nullptr;
     auto same = byWatch_.find(watch);
     if (same != byWatch_.end()) {  // the same folder, known under another path
@@ -159,14 +174,17 @@ class FolderNames {
       watch_->Remove(watch);
       return nullptr;
     }
+    names_ += f.listing.Size();
     folders_.push_front(std::move(f));
     byPath_[hostDir] = folders_.begin();
     byWatch_[watch] = folders_.begin();
-    if (folders_.size() > kKept) Drop(std::prev(folders_.end()));
+    while (folders_.size() > 1 && (folders_.size() > kKeptFolders || names_ > kKeptNames))
+      Drop(std::prev(folders_.end()));
     return &folders_.front();
   }
 
   void Drop(std::list<Folder>::iterator f) {
+    names_ -= std::min(names_, f->listing.Size());
     watch_->Remove(f->watch);
     byPath_.erase(f->path);
     byWatch_.erase(f->watch);
@@ -180,6 +198,7 @@ class FolderNames {
   std::map<std::string, std::list<Folder>::iterator> byPath_;
   std::map<int, std::list<Folder>::iterator> byWatch_;
   std::vector<host::FolderChange> changes_;
+  std::size_t names_ = 0;  // names held by the kept listings, as they were listed
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/kernel32/apibuffer.h"
 #include "platform/kernel32/foldernames.h"
 #include "platform/kernel32/names.h"
+#include "platform/kernel32/resolvedfolders.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/process.h"
 
@@ -212,12 +213,26 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     }
     if (root.empty()) return Fail(ERROR_BAD_NETPATH);
   }
-  if (!host::IsFolder(root)) return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
+  const std::vector<std::string>& parts = out.full.parts;
+  // The folder that holds the last name, when it was resolved before and is kept true.
+  const std::size_t folders = parts.empty() ? 0 : parts.size() - 1;
+  std::string current;
+  std::size_t first = 0;
+  if (folders > 0 && FindResolvedFolder(root, parts, folders, current)) {
+    first = folders;
+  } else {
+    if (!host::IsFolder(root)) return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
+    current = root;
+  }
   std::string rootReal;  // found when a link is met
-  std::string current = root;
+  // The host folders of the names, kept for the next path in the same folder unless a link
+  // or a short name (which can change as the folder does) was met on the way.
+  std::vector<std::string> chain{root};
+  bool keep = first == 0 && folders > 0;
   out.host = root;
-  out.exists = out.isDir = out.isRoot = out.full.parts.empty();
-  for (size_t i = 0; i < out.full.parts.size(); ++i) {
+  out.exists = out.isDir = out.isRoot = parts.empty();
+  for (size_t i = first; i < parts.size(); ++i) {
+    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain);
     const std::string& name = out.full.parts[i];
     bool last = i + 1 == out.full.parts.size();
     if (!IsValidComponent(name)) return Fail(ERROR_INVALID_NAME);
@@ -233,6 +248,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     }
     std::string next = current + "/" + hostName;
     bool isDir = status.IsFolder();
+    if (status.IsLink() || name.find('~') != std::string::npos) keep = false;
     if (status.IsLink()) {
       if (rootReal.empty()) rootReal = RealPath(root);
       std::string real = RealPath(next);
@@ -241,6 +257,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     }
     if (!last && !isDir) return Fail(ERROR_PATH_NOT_FOUND);
     current = next;
+    if (!last) chain.push_back(next);
     if (last) {
       out.host = next;
       out.name = Utf8ToAnsi(hostName);

@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "setup: cannot open the machine: %s\n", e.what());
     return kExitMisused;
   }
+  if (win::CurrentMachine().ReadOnly()) {  // an installation changes the machine
+    std::fprintf(stderr, "setup: %s: the machine is read-only\n",
+                 win::CurrentMachine().Root().c_str());
+    return kExitNotCompleted;
+  }
 
   RouteQtMessagesToTranscript();
   forms::TApplication application(argc, argv);

@@ -27,6 +27,7 @@ struct TDriveOptions {
 
 int RunInsert(const TDriveOptions& o) {
   auto m = win::Machine::Open(o.dir);
+  m->RequireWritable();
   win::Drive& d = RemovableDrive(*m, o.drive);
   std::string host = o.host;
   if (host[0] != '/') {
@@ -44,6 +45,7 @@ int RunInsert(const TDriveOptions& o) {
 
 int RunEject(const TDriveOptions& o) {
   auto m = win::Machine::Open(o.dir);
+  m->RequireWritable();
   win::Drive& d = RemovableDrive(*m, o.drive);
   d.host.clear();
   m->SaveDrives();

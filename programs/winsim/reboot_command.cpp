@@ -13,6 +13,7 @@ namespace {
 
 int RunReboot(const std::string& dir) {
   win::SetCurrentMachine(win::Machine::Open(dir));
+  win::CurrentMachine().RequireWritable();
   const auto log = win::CarryOutRestart();
   int failed = 0;
   for (const std::string& line : log) {

@@ -30,6 +30,7 @@ std::string UtcText(std::int64_t seconds) {
 
 int RunRecover(const std::string& dir) {
   win::SetCurrentMachine(win::Machine::Open(dir));
+  win::CurrentMachine().RequireWritable();
   const win::InstallLock lock;
   if (!lock.Held())
     throw std::runtime_error("another installation program is running on this machine");

@@ -260,6 +260,7 @@ int RunRegCommand(const std::vector<std::string>& args) {
   }
   try {
     SetCurrentMachine(Machine::Open(o.dir));
+    if (o.op == "add" || o.op == "delete") CurrentMachine().RequireWritable();
     RegistrySystemAccess system;  // winsim edits the machine from outside, as its operator
     if (o.op == "query") return Query(o, root, path);
     if (o.op == "add") return Add(o, root, path);

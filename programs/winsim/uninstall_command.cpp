@@ -84,6 +84,7 @@ int RunUninstall(const TUninstallOptions& o) {
   const bool byProgram = !o.program.empty();
   if (byProgram == !o.log.empty()) throw EUsage("give either PATH-OF-LOG or --program KEY");
   win::SetCurrentMachine(win::Machine::Open(o.dir));
+  win::CurrentMachine().RequireWritable();
   const win::InstallLock lock;  // no setup may work on the machine meanwhile
   if (!lock.Held())
     throw std::runtime_error("another installation program is running on this machine");

@@ -1,0 +1,127 @@
+#include "platform/kernel32/resolvedfolders.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/base/codepage.h"
+#include "platform/host/folderwatch.h"
+#include "platform/host/process.h"
+#include "platform/kernel32/names.h"
+
+namespace win {
+
+namespace {
+
+constexpr std::size_t kKept = 4096;
+
+std::string Fold(const std::string& ansi) {
+  const std::u16string folded = FoldName(ansi);
+  return std::string(reinterpret_cast<const char*>(folded.data()), folded.size() * 2);
+}
+
+std::string KeyOf(const std::string& root, const std::vector<std::string>& names,
+                  std::size_t count) {
+  std::string key = root;
+  for (std::size_t i = 0; i < count; ++i)
+    key += '\0' + Fold(names[i]);
+  return key;
+}
+
+std::string NameInFolder(int watch, const std::string& fold) {
+  return std::to_string(watch) + '\0' + fold;
+}
+
+class ResolvedFolders {
+ public:
+  bool Find(const std::string& key, std::string& hostFolder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
+    Catch();
+    auto it = folders_.find(key);
+    if (it == folders_.end()) return false;
+    hostFolder = it->second;
+    return true;
+  }
+
+  void Keep(const std::string& key, const std::vector<std::string>& names,
+            const std::vector<std::string>& chain) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (owner_ != host::ProcessId()) Restart();
+    Catch();
+    if (!watch_->Valid()) return;
+    if (folders_.size() >= kKept) Clear();
+    // Watched before kept: a change since the chain was resolved is caught at the next look.
+    std::vector<int> watches;
+    for (const std::string& folder : chain) {
+      const int watch = watch_->Add(folder);
+      if (watch < 0) return;  // cannot be kept true: not kept
+      watches.push_back(watch);
+      watched_.insert(watch);
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+      names_.insert(NameInFolder(watches[i], Fold(names[i])));
+    folders_[key] = chain.back();
+  }
+
+ private:
+  void Restart() {
+    folders_.clear();
+    names_.clear();
+    watched_.clear();
+    watch_ = std::make_unique<host::FolderWatch>();
+    owner_ = host::ProcessId();
+  }
+
+  void Clear() {
+    for (int watch : watched_)
+      watch_->Remove(watch);
+    folders_.clear();
+    names_.clear();
+    watched_.clear();
+  }
+
+  // A change that could alter a kept resolution drops everything kept.
+  void Catch() {
+    changes_.clear();
+    if (!watch_->Read(changes_)) {
+      Restart();
+      return;
+    }
+    for (const auto& c : changes_) {
+      if (c.kind == host::FolderChange::kFolderGone || c.folder ||
+          names_.count(NameInFolder(c.watch, Fold(Utf8ToAnsi(c.name))))) {
+        Clear();
+        return;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  long owner_ = 0;
+  std::unique_ptr<host::FolderWatch> watch_;
+  std::map<std::string, std::string> folders_;  // key: root and folded names
+  std::unordered_set<std::string> names_;       // the chains' names, by folder watch
+  std::unordered_set<int> watched_;
+  std::vector<host::FolderChange> changes_;
+};
+
+ResolvedFolders& TheFolders() {
+  static ResolvedFolders folders;
+  return folders;
+}
+
+}  // namespace
+
+bool FindResolvedFolder(const std::string& root, const std::vector<std::string>& names,
+                        std::size_t count, std::string& hostFolder) {
+  return TheFolders().Find(KeyOf(root, names, count), hostFolder);
+}
+
+void KeepResolvedFolder(const std::string& root, const std::vector<std::string>& names,
+                        std::size_t count, const std::vector<std::string>& chain) {
+  TheFolders().Keep(KeyOf(root, names, count), names, chain);
+}
+
+}  // namespace win

@@ -16,9 +16,6 @@ bin=${ANZHUANG_BIN_DIR:?}
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen SETUP_SCRIPT_TIMEOUT=20
-# Job control: a background job of a script without it starts with SIGINT ignored, and setup
-# keeps an ignored signal ignored.
-set -m
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -78,9 +75,12 @@ printf 'click NextButton\nclick NextButton\nclick NextButton\nwait 安装完成\
   >"$work/install.script"
 
 # start_setup MACHINE SETUP.EXE SCRIPT TRANSCRIPT: setup in the background; its pid in $pid.
+# A background job of a script starts with SIGINT ignored (and setup keeps an ignored signal
+# ignored, as under nohup): env gives setup the default dispositions.
 start_setup() {
   rm -f "$4"
-  WINSIM_MACHINE="$1" SETUP_SCRIPT="$3" SETUP_TRANSCRIPT="$4" "$2" 2>>"$work/err" &
+  WINSIM_MACHINE="$1" SETUP_SCRIPT="$3" SETUP_TRANSCRIPT="$4" \
+    env --default-signal=HUP,INT,TERM "$2" 2>>"$work/err" &
   pid=$!
 }
 # wait_for TRANSCRIPT TEXT: until the transcript holds the text (at most 20 s).

@@ -31,7 +31,8 @@ TStopSignalHandler::TStopSignalHandler() {
 
 void TStopSignalHandler::OnSignals() {
   while (const int signal = signals_.Take()) {
-    if (InstallForm && InstallForm->RollingBack) continue;  // a rollback is never cut short
+    // A cancel on its way, or a rollback that has begun, is never cut short.
+    if (InstallForm && (InstallForm->CancelRequested || InstallForm->RollingBack)) continue;
     forms::ReportEvent("signal", {{"signal", host::StopSignals::Name(signal)}});
     if (InstallForm && !InstallForm->InstallFinished) {
       InstallForm->CancelRequested = true;

@@ -20,9 +20,9 @@ bool RecoverInterruptedInstallation();
 
 // Catches the stop signals while it lives. A signal during an installation is a confirmed
 // cancel: the transcript gets {"event":"signal","signal":"SIGINT"}, every box or dialog that
-// waits is declined, and the next check point raises the silent abort; once the rollback has
-// begun, signals are ignored. Outside an installation a signal ends setup as leaving it
-// would (the message loop ends and FinishUp runs).
+// waits is declined, and the next check point raises the silent abort; further signals (the
+// cancel is on its way, the rollback has begun) are ignored. Outside an installation a signal ends
+// setup as leaving it would (the message loop ends and FinishUp runs).
 class TStopSignalHandler {
  public:
   TStopSignalHandler();

@@ -62,8 +62,8 @@ void TUndoJournal::Begin(TUndoChanges& log, const std::string& product) {
   End();
   try {
     writer_.Begin(product);
-  } catch (const std::exception& e) {
-    throw Exception(e.what());
+  } catch (const std::exception&) {
+    throw Exception(UndoMessage(msgJournalWriteFailed));  // before any change: nothing is lost
   }
   log_ = &log;
   nextIndex_ = 0;

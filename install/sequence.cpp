@@ -17,6 +17,7 @@
 #include "platform/kernel32/files.h"
 #include "setup/finish.h"
 #include "setup/state.h"
+#include "undo/undokind.h"
 
 namespace {
 
@@ -39,6 +40,32 @@ void BeginJournal(TInstallForm& form) {
   form.Journal.Begin(form.UndoLog, state.SetupHeader.ProductName);
   if (!state.TempDir.empty())
     form.Journal.Intent(ukRemovePath, {state.TempDir}, pfIsDir | pfDeleteFiles | pfRecurse);
+}
+
+// The directories that a rollback of the log removes, in the order it tries them.
+std::vector<std::string> DirsRemovedByRollback(const TUndoChanges& log) {
+  std::vector<std::string> dirs;
+  for (auto record = log.Records().rbegin(); record != log.Records().rend(); ++record)
+    if (record->Kind == ukRemovePath && (record->Param & pfIsDir) &&
+        !(record->Param & pfUninstallOnly))
+      dirs.push_back(record->String(0));
+  return dirs;
+}
+
+// Folders left for the end have no record: the empty ones go first, or the directories
+// around them could not be removed by the replay. One that held files of the installation
+// is empty only after the replay: it goes then, and the directories the replay had to leave
+// because of it after it.
+void RollBack(TUndoChanges& log) {
+  TSetupState& state = SetupState();
+  RemoveDirsAtEnd(state);
+  const std::vector<std::string> dirs =
+      state.RemoveAtEndDirs.empty() ? std::vector<std::string>() : DirsRemovedByRollback(log);
+  log.Replay(false);
+  if (dirs.empty()) return;
+  RemoveDirsAtEnd(state);
+  for (const std::string& dir : dirs)
+    win::RemoveDirectoryA(dir);
 }
 
 }  // namespace
@@ -106,10 +133,7 @@ void TInstallForm::RunInstallSequence() {
           if (Run.LogFileCreated) win::DeleteFileA(Run.UninstallLogPath);
         } catch (const std::exception&) {
         }
-        // Folders left for the end have no record: they go first, or the application
-        // directory around them could not be removed by the rollback.
-        RemoveDirsAtEnd(SetupState());
-        UndoLog.Replay(false);
+        RollBack(UndoLog);
       }
       Journal.End();  // rolled back: nothing is left to recover
     } catch (const std::exception& during) {

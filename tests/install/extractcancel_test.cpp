@@ -87,6 +87,25 @@ TEST_F(ExtractCancelTest, ACancelAtEveryCheckPointRollsBackCompletely) {
   EXPECT_GE(checkPoints, 3 + 2);
 }
 
+// A folder left for the end that holds a file of the installation is empty only once the
+// replay has deleted the file: then it goes, and the application folder around it.
+TEST_F(ExtractCancelTest, AFolderLeftForTheEndThatHeldAFileGoesWithTheRollback) {
+  AddDir("{app}\\Help", dxRemoveAtEnd);
+  TFileItem helper = FileEntry("{app}\\Help\\helper.exe");
+  helper.Flags = fxDeleteAtEnd;
+  AddFile(helper, "helper");
+  AddFile(FileEntry("{app}\\b.txt"), "b");
+  Build();
+  const std::string before = Snapshot();
+  SetCancelCheckHook([this] {
+    if (IsExistingFile("C:\\App\\Help\\helper.exe")) Form().CancelRequested = true;
+  });
+  RunSequence();
+  SetCancelCheckHook(nullptr);
+  ExpectRolledBack(before, 0, "cancel after the helper");
+  EXPECT_FALSE(IsExistingDir("C:\\App"));
+}
+
 TEST_F(ExtractCancelTest, AbortInEveryPromptRollsBackCompletely) {
   enum Kind { kCorrupt, kReadOnly, kSelfRegister, kFont, kShared };
   struct Case {

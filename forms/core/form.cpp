@@ -20,6 +20,7 @@
 #include "forms/core/hooks.h"
 #include "forms/core/keys.h"
 #include "forms/core/safecall.h"
+#include "forms/core/x11hints.h"
 #include "forms/graphics/qtext.h"
 
 namespace forms {
@@ -136,7 +137,10 @@ void TForm::SetTopmost(bool on) {
 }
 
 void TForm::ApplyWindowFlags() {
-  Qt::WindowFlags f = Qt::Window;
+  // An owned window is a dialog of its owner: a window manager keeps it above the owner
+  // (WM_TRANSIENT_FOR), minimises and restores it with the owner and gives it no task-bar
+  // entry of its own, as Windows does with owned windows.
+  Qt::WindowFlags f = ownerWindow_ ? Qt::Dialog : Qt::Window;
   switch (borderStyle_) {
     case bsNone:
       f |= Qt::FramelessWindowHint;
@@ -181,9 +185,9 @@ void TForm::SetOwnerWindow(TForm* owner) {
   ownerWindow_ = owner;
   QRect g = geometry();
   bool wasVisible = isVisible();
-  Qt::WindowFlags f = windowFlags();
-  // A Qt parent keeps a window above its parent and gives it no task-bar button.
-  setParent(owner, f | Qt::Window);
+  // The Qt parent becomes the window's transient parent; the window type follows the owner.
+  setParent(owner, windowFlags());
+  ApplyWindowFlags();
   setGeometry(g);
   if (wasVisible) show();
 }
@@ -236,9 +240,17 @@ void TForm::Show() {
   else if (pendingState_ == wsMinimized)
     showMinimized();
   else
-    show();
+    ShowNotMinimized();
   raise();
   activateWindow();
+}
+
+void TForm::ShowNotMinimized() {
+  // A window manager minimises an owned window together with its owner; shown again while
+  // still marked minimised, it would be mapped iconic and take its owner down with it.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (ownerWindow_) SetSkipTaskbar(*this);  // the owner's entry stands for it
+  show();
 }
 
 void TForm::Hide() {
@@ -471,7 +483,7 @@ void TForm::OwnerMinimized(bool minimized) {
       f->hide();
     } else if (!minimized && f->hiddenWithOwner_) {
       f->hiddenWithOwner_ = false;
-      f->show();
+      f->ShowNotMinimized();
     }
   }
 }

@@ -136,6 +136,7 @@ class TForm : public TWinControlOf<QWidget> {
   bool CloseModal();
   TWinControl* FindButton(bool wantDefault) const;
   void OwnerMinimized(bool minimized);
+  void ShowNotMinimized();
 
   TApplication* owner_;
   TForm* ownerWindow_ = nullptr;

@@ -147,6 +147,31 @@ TEST_F(FormTest, OwnedWindowIsHiddenWithItsMinimisedOwnerAndComesBack) {
   SUCCEED();
 }
 
+// An owned window is a dialog of its owner for the window manager (its transient parent is
+// the owner's window); one that the window manager minimised together with its owner comes
+// back in its normal state, not iconic.
+TEST_F(FormTest, OwnedWindowIsADialogOfItsOwnerAndComesBackNotMinimised) {
+  auto* owner = new TTestForm(nullptr);
+  auto* child = new TTestForm(nullptr);
+  child->SetOwnerWindow(owner);
+  owner->Show();
+  child->Show();
+  EXPECT_EQ(child->windowType(), Qt::Dialog);
+  EXPECT_EQ(owner->windowType(), Qt::Window);
+  ASSERT_NE(child->windowHandle(), nullptr);
+  EXPECT_EQ(child->windowHandle()->transientParent(), owner->windowHandle());
+  child->setWindowState(Qt::WindowMinimized);  // as the window manager does
+  owner->SetWindowState(wsMinimized);
+  owner->setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(child->isVisible());
+  EXPECT_FALSE(child->isMinimized());
+  child->Hide();
+  child->setWindowState(Qt::WindowMinimized);
+  child->Show();
+  EXPECT_FALSE(child->isMinimized());
+  owner->Free();
+}
+
 TEST_F(FormTest, PostedMessagesArriveThroughTheLoopAndSentOnesAtOnce) {
   auto* form = new TTestForm(nullptr);
   std::vector<std::pair<WPARAM, LPARAM>> seen;

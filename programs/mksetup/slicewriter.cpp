@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "common/exception.h"
-#include "programs/mksetup/slices.h"
 
 namespace mksetup {
+
+const char kSliceId[8] = {'q', 'd', 's', 'k', 'a', '3', '2', '\x1A'};
 
 namespace {
 

@@ -10,6 +10,14 @@
 
 namespace mksetup {
 
+// The 8 bytes that open a data slice file: "qdska32" followed by 0x1A.
+extern const char kSliceId[8];
+
+// Size of a data slice file's header: the ID and the file's size.
+constexpr std::uint32_t kSliceHeaderSize = 12;
+// The smallest slice that holds a header, a stream ID and one byte of zlib data.
+constexpr std::uint32_t kMinSliceSize = kSliceHeaderSize + 4 + 1;
+
 // Where the slice files go: memory for tests, files of the output folder for mksetup.
 class TSliceTarget {
  public:

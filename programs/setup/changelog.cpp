@@ -12,7 +12,7 @@ namespace {
 const char* const kKindNames[] = {
     "ukRunProgram",          "ukRemovePath",       "ukRemoveFile",        "ukRemoveProgmanEntry",
     "ukRemoveIniKey",        "ukRemoveIniSection", "ukRemoveRegKey",      "ukEmptyRegValue",
-    "ukRemoveRegKeyIfEmpty", "ukRemoveRegValue",   "ukReleaseSharedFile",
+    "ukRemoveRegKeyIfEmpty", "ukRemoveRegValue",   "ukReleaseSharedFile", "ukRemoveIniFileIfEmpty",
 };
 
 std::string KindName(std::uint8_t kind) {
@@ -104,6 +104,9 @@ std::vector<nlohmann::ordered_json> DescribeChange(const TUndoRecord& r, long lo
     case ukReleaseSharedFile:
       add("shared", "counted");
       break;
+    case ukRemoveIniFileIfEmpty:
+      add("ini-file", "created");
+      break;
     default:
       add("record", "logged");
       break;
@@ -138,6 +141,4 @@ void TChangeLog::CompletedRun(const TInstallRun& run) {
   };
   if (run.UninstallerWritten) file("uninstaller", run.UninstallerPath);
   if (run.LogFileCreated) file("uninstall-log", run.UninstallLogPath);
-  for (const std::string& ini : run.CreatedIniFiles)
-    file("ini-file", ini);
 }

@@ -14,7 +14,7 @@ class TChangeLog : public TUndoObserver {
  public:
   void RecordAdded(const TUndoRecord& record) override;
   void RecordUndone(const TUndoRecord& record, bool ok) override;
-  // The uninstall log, the uninstaller and the INI files the run made.
+  // The uninstall log and the uninstaller of a completed run.
   void CompletedRun(const TInstallRun& run);
 
  private:

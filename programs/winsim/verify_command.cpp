@@ -25,7 +25,7 @@
 namespace {
 
 struct TVerifyOptions {
-  std::string dist, profiles = "nt4,win95,nt351", points = "all", over;
+  std::string dist, profiles = "win95,win98,nt351,nt4,win2000", points = "all", over;
   unsigned seed = 1;
   bool json = false, keep = false;
 };
@@ -201,13 +201,10 @@ std::vector<TLeftItem> TracedDifferences(const std::string& before, const std::s
   return left;
 }
 
-void TraceLeft(TProfileCheck& check, const std::string& before, const std::string& after,
-               const std::vector<TPackageEntry>& entries, const std::vector<std::string>& own,
-               const std::string& prefix = "") {
-  for (TLeftItem& l : TracedDifferences(before, after, entries, own)) {
-    l.Trace.Entry = prefix + l.Trace.Entry;
-    check.Left.push_back(l);
-  }
+void TraceLeft(std::vector<TLeftItem>& left, const std::string& before, const std::string& after,
+               const std::vector<TPackageEntry>& entries, const std::vector<std::string>& own) {
+  for (TLeftItem& l : TracedDifferences(before, after, entries, own))
+    left.push_back(l);
 }
 
 void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
@@ -227,8 +224,7 @@ void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
   }
   check.UninstallHow = Uninstall(run, machine, o, "new");
   if (check.UninstallHow.empty()) check.UninstallHow = "none: the package keeps no uninstall log";
-  TraceLeft(check, before, Snapshot(run, machine),
-            Entries(run, run.dist, check.Profile, dir + "/dump.txt"), o.OwnFiles);
+  TraceLeft(check.Left, before, Snapshot(run, machine), check.Entries, o.OwnFiles);
 }
 
 // --over: the old package first, then the new one over it; then both uninstalled.
@@ -266,7 +262,7 @@ void CheckUpgrade(const TVerifyRun& run, TProfileCheck& check) {
   }
   std::vector<std::string> own = now.OwnFiles;
   own.insert(own.end(), old.OwnFiles.begin(), old.OwnFiles.end());
-  TraceLeft(check, before, Snapshot(run, machine), entries, own, "after the upgrade: ");
+  TraceLeft(check.UpgradeLeft, before, Snapshot(run, machine), entries, own);
 }
 
 // One rollback: cancel at the check point, then compare the machine with its fresh self. What
@@ -310,6 +306,30 @@ const char* YesNo(bool b) {
   return b ? "yes" : "no";
 }
 
+void PrintLeft(const std::vector<TLeftItem>& left) {
+  for (const TLeftItem& l : left) {
+    if (!l.Trace.Exception.empty())
+      std::printf("  allowed  %s  (%s)\n", l.Text.c_str(), l.Trace.Exception.c_str());
+    else
+      std::printf("  %-7s  %s\n           <- %s\n", l.Change.c_str(), l.Text.c_str(),
+                  l.Trace.Entry.c_str());
+  }
+}
+
+nlohmann::ordered_json LeftJson(const std::vector<TLeftItem>& left) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const TLeftItem& l : left) {
+    nlohmann::ordered_json j;
+    j["item"] = l.Item;
+    j["change"] = l.Change;
+    j["text"] = l.Text;
+    j["entry"] = l.Trace.Entry;
+    if (!l.Trace.Exception.empty()) j["allowed"] = l.Trace.Exception;
+    out.push_back(j);
+  }
+  return out;
+}
+
 void PrintTable(const std::vector<TProfileCheck>& checks) {
   std::printf("%-8s  %-9s  %7s  %20s  %23s\n", "profile", "installed", "changes",
               "left after uninstall", "rollback equal / tried");
@@ -326,13 +346,10 @@ void PrintTable(const std::vector<TProfileCheck>& checks) {
     }
     std::printf("%lld check points; uninstalled through the %s\n", c.CheckPoints,
                 c.UninstallHow.c_str());
-    if (!c.Upgrade.empty()) std::printf("  upgrade: %s\n", c.Upgrade.c_str());
-    for (const TLeftItem& l : c.Left) {
-      if (!l.Trace.Exception.empty())
-        std::printf("  allowed  %s  (%s)\n", l.Text.c_str(), l.Trace.Exception.c_str());
-      else
-        std::printf("  %-7s  %s\n           <- %s\n", l.Change.c_str(), l.Text.c_str(),
-                    l.Trace.Entry.c_str());
+    PrintLeft(c.Left);
+    if (!c.Upgrade.empty()) {
+      std::printf("  upgrade: %s; left after both uninstalls:\n", c.Upgrade.c_str());
+      PrintLeft(c.UpgradeLeft);
     }
     for (const TRollbackFault& f : c.RollbackFaults) {
       std::printf("  rollback at check point %lld is not complete:\n", f.Point);
@@ -354,16 +371,10 @@ nlohmann::ordered_json Json(const std::vector<TProfileCheck>& checks, bool clean
     p["changes"] = c.Changes;
     p["checkPoints"] = c.CheckPoints;
     p["uninstall"] = c.UninstallHow;
-    if (!c.Upgrade.empty()) p["upgrade"] = c.Upgrade;
-    p["left"] = nlohmann::ordered_json::array();
-    for (const TLeftItem& l : c.Left) {
-      nlohmann::ordered_json j;
-      j["item"] = l.Item;
-      j["change"] = l.Change;
-      j["text"] = l.Text;
-      j["entry"] = l.Trace.Entry;
-      if (!l.Trace.Exception.empty()) j["allowed"] = l.Trace.Exception;
-      p["left"].push_back(j);
+    p["left"] = LeftJson(c.Left);
+    if (!c.Upgrade.empty()) {
+      p["upgrade"] = c.Upgrade;
+      p["leftAfterUpgrade"] = LeftJson(c.UpgradeLeft);
     }
     p["rollback"]["tried"] = c.PointsTried;
     p["rollback"]["incomplete"] = nlohmann::ordered_json::array();
@@ -464,8 +475,7 @@ int RunVerify(const TVerifyOptions& o) {
       if (!f.Differences.empty()) checks[i].RollbackFaults.push_back(f);
   for (std::size_t i = 0; i < upgrades.size(); ++i) {
     checks[i].Upgrade = upgrades[i].Upgrade;
-    for (const TLeftItem& l : upgrades[i].Left)
-      checks[i].Left.push_back(l);
+    checks[i].UpgradeLeft = upgrades[i].UpgradeLeft;
     checks[i].Installed = checks[i].Installed && upgrades[i].Installed;
   }
 
@@ -492,8 +502,9 @@ bool TProfileCheck::Clean() const {
 
 int TProfileCheck::Leftovers() const {
   int n = 0;
-  for (const TLeftItem& l : Left)
-    n += l.Trace.Exception.empty() ? 1 : 0;
+  for (const auto* list : {&Left, &UpgradeLeft})
+    for (const TLeftItem& l : *list)
+      n += l.Trace.Exception.empty() ? 1 : 0;
   return n;
 }
 

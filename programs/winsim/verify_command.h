@@ -26,6 +26,7 @@ struct TProfileCheck {
   long long CheckPoints = 0;
   std::string UninstallHow;
   std::vector<TLeftItem> Left;
+  std::vector<TLeftItem> UpgradeLeft;  // with --over: what both uninstalls left
   std::vector<long long> PointsTried;
   std::vector<TRollbackFault> RollbackFaults;
   std::string Upgrade;                 // with --over: what the new install did to the old listing

@@ -45,6 +45,12 @@ assert r["clean"] and p["profile"] == "nt351" and len(p["rollback"]["tried"]) ==
 assert p["uninstall"].startswith("log "), p["uninstall"]  # no listing on NT 3.51
 ' "$work/clean.jsonl" || fail "--json: $(cat "$work/clean.jsonl")"
 
+# The upgrade: the same package over itself replaces its listing and leaves nothing.
+"$bin/winsim" verify "$work/clean.json" --over "$work/clean.json" --profile nt4 --points 1 --json \
+  >"$work/over.json" || fail "--over: $(cat "$work/over.json")"
+grep -qF '"upgrade": "installs over the old package; its listing replaces the old one"' "$work/over.json" \
+  || fail "--over: $(cat "$work/over.json")"
+
 status=0
 "$bin/winsim" verify "$work/leaves.json" --profile nt4 --points 1 >"$work/leaves.out" 2>&1 || status=$?
 [ $status = 1 ] || fail "leftovers: exit $status: $(cat "$work/leaves.out")"

@@ -235,27 +235,39 @@ void CheckUpgrade(const TVerifyRun& run, TProfileCheck& check) {
   const TSetupOutcome old = RunSetup(run.oldDist, machine, "old", "");
   if (old.Code != 0) {
     check.Upgrade = "the old package does not install: " + old.LastLine;
+    check.UpgradeFault = true;
     return;
   }
   const TSetupOutcome now = RunSetup(run.dist, machine, "new", "");
   if (now.Code != 0) {
     check.Upgrade = "the new package does not install over the old one: " + now.LastLine;
-    check.Installed = false;
+    check.UpgradeFault = true;
     return;
   }
-  if (old.ListingKey.empty() || now.ListingKey.empty())
+  std::vector<TPackageEntry> entries = Entries(run, run.dist, check.Profile, machine + ".dump.txt");
+  // hoReplaceUninstallEntry: the new listing takes the old one's key; else it is added.
+  const bool replaces =
+      ReadWholeFile(machine + ".dump.txt").find("hoReplaceUninstallEntry") != std::string::npos;
+  if (old.ListingKey.empty() || now.ListingKey.empty()) {
     check.Upgrade = "installs over the old package (no listing on this shell)";
-  else if (old.ListingKey == now.ListingKey && old.ListingRoot == now.ListingRoot)
-    check.Upgrade = "installs over the old package; its listing replaces the old one";
-  else
-    check.Upgrade = "installs over the old package; its listing is added beside the old one";
+  } else {
+    const bool replaced = old.ListingKey == now.ListingKey && old.ListingRoot == now.ListingRoot;
+    check.Upgrade = replaced ? "installs over the old package; its listing replaces the old one"
+                             : "installs over the old package; its listing is added beside the "
+                               "old one";
+    if (replaced != replaces) {
+      check.UpgradeFault = true;
+      check.Upgrade += replaces
+                           ? ", although the package replaces its listing (hoReplaceUninstallEntry)"
+                           : ", although the package has no hoReplaceUninstallEntry";
+    }
+  }
   Uninstall(run, machine, now, "new");
   const std::string afterNew = Snapshot(run, machine);
   // The old listing, if it is still there, is uninstalled too.
   if (afterNew.find("Uninstall\\" + old.ListingKey + "]") != std::string::npos ||
       old.ListingKey.empty())
     Uninstall(run, machine, old, "old");
-  std::vector<TPackageEntry> entries = Entries(run, run.dist, check.Profile, machine + ".dump.txt");
   for (TPackageEntry& e : Entries(run, run.oldDist, check.Profile, machine + ".olddump.txt")) {
     e.Section = "old " + e.Section;
     entries.push_back(e);
@@ -448,7 +460,6 @@ int RunVerify(const TVerifyOptions& o) {
     jobs.push_back([&run, &checks, i] { CheckProfile(run, checks[i]); });
     if (!o.over.empty()) {
       upgrades[i].Profile = profiles[i];
-      upgrades[i].Installed = true;
       jobs.push_back([&run, &upgrades, i] { CheckUpgrade(run, upgrades[i]); });
     }
   }
@@ -476,7 +487,7 @@ int RunVerify(const TVerifyOptions& o) {
   for (std::size_t i = 0; i < upgrades.size(); ++i) {
     checks[i].Upgrade = upgrades[i].Upgrade;
     checks[i].UpgradeLeft = upgrades[i].UpgradeLeft;
-    checks[i].Installed = checks[i].Installed && upgrades[i].Installed;
+    checks[i].UpgradeFault = upgrades[i].UpgradeFault;
   }
 
   bool clean = true;
@@ -496,8 +507,7 @@ int RunVerify(const TVerifyOptions& o) {
 }  // namespace
 
 bool TProfileCheck::Clean() const {
-  return Installed && Leftovers() == 0 && RollbackFaults.empty() &&
-         Upgrade.find("does not install") == std::string::npos;
+  return Installed && Leftovers() == 0 && RollbackFaults.empty() && !UpgradeFault;
 }
 
 int TProfileCheck::Leftovers() const {

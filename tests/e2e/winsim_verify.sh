@@ -45,10 +45,11 @@ assert r["clean"] and p["profile"] == "nt351" and len(p["rollback"]["tried"]) ==
 assert p["uninstall"].startswith("log "), p["uninstall"]  # no listing on NT 3.51
 ' "$work/clean.jsonl" || fail "--json: $(cat "$work/clean.jsonl")"
 
-# The upgrade: the same package over itself replaces its listing and leaves nothing.
+# The upgrade: the same package over itself; without hoReplaceUninstallEntry its listing is
+# added beside the old one, and the two uninstalls leave nothing.
 "$bin/winsim" verify "$work/clean.json" --over "$work/clean.json" --profile nt4 --points 1 --json \
   >"$work/over.json" || fail "--over: $(cat "$work/over.json")"
-grep -qF '"upgrade": "installs over the old package; its listing replaces the old one"' "$work/over.json" \
+grep -qF '"upgrade": "installs over the old package; its listing is added beside the old one"' "$work/over.json" \
   || fail "--over: $(cat "$work/over.json")"
 
 status=0

@@ -525,11 +525,14 @@ std::vector<long long> PickCheckPoints(long long total, long long count, unsigne
       points.push_back(p);
     return points;
   }
+  // Stretch i holds the points ceil(i * total / count) ... ceil((i + 1) * total / count) - 1
+  // (from 0): never empty, never overlapping, so the points are distinct.
   std::mt19937 random(seed);
-  const double stretch = static_cast<double>(total) / static_cast<double>(count);
   for (long long i = 0; i < count; ++i) {
-    std::uniform_real_distribution<double> within(0.0, stretch);
-    points.push_back(1 + static_cast<long long>(static_cast<double>(i) * stretch + within(random)));
+    const long long lo = (i * total + count - 1) / count;
+    const long long hi = ((i + 1) * total + count - 1) / count - 1;
+    std::uniform_int_distribution<long long> within(lo, hi);
+    points.push_back(1 + within(random));
   }
   return points;
 }

@@ -121,7 +121,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<TRunWatch> watch;
   // The end of every run after this point: the last line, the check points, the exit event.
   auto finish = [&](int code) {
-    const std::string reason = watch ? watch->Reason(code) : "failed";
+    std::string reason = watch ? watch->Reason(code) : "failed";
+    // The unattended run left a prompt it could not answer: that is a failure, not a cancel.
+    if (unattended && !unattended->Problem().empty() && reason == "cancelled") reason = "failed";
     if (unattended) unattended->PrintOutcome(reason);
     if (switches.CountChecks)
       std::printf("check points passed: %lld\n", watch ? watch->ChecksPassed() : 0LL);

@@ -54,6 +54,10 @@ TUnattendedRun::~TUnattendedRun() {
 }
 
 forms::TBoxAnswer TUnattendedRun::AnswerMessageBox(const forms::TMessageBoxQuery& box) {
+  if (leaving_ && (box.Flags & 0xF) == forms::MB_YESNO) {
+    leaving_ = false;
+    return {forms::IDYES, "default"};
+  }
   return {forms::DefaultButtonId(box.Flags), "default"};
 }
 
@@ -78,6 +82,7 @@ void TUnattendedRun::FormVisibilityChanged(forms::TForm& form, bool visible) {
   forms::TButton* cancel = disk->CancelButton;
   QTimer::singleShot(0, context_.get(), [this, problem, widget, cancel] {
     if (problem_.empty()) problem_ = problem;
+    leaving_ = true;  // Cancel asks whether to leave setup
     if (widget) cancel->AutomationClick();
   });
 }

@@ -39,6 +39,7 @@ class TUnattendedRun : public forms::TFormsListener {
   void EndProgressLine();
 
   bool acceptLicense_, restart_;
+  bool leaving_ = false;  // the run left a prompt: the leave question that follows is a yes
   bool terminal_;
   std::string problem_;
   int shownPercent_ = -1;

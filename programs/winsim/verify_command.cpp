@@ -25,7 +25,7 @@
 namespace {
 
 struct TVerifyOptions {
-  std::string dist, profiles = "nt4,win95,nt351", points = "all", over;
+  std::string dist, profiles = "win95,win98,nt351,nt4,win2000", points = "all", over;
   unsigned seed = 1;
   bool json = false, keep = false;
 };
@@ -201,13 +201,10 @@ std::vector<TLeftItem> TracedDifferences(const std::string& before, const std::s
   return left;
 }
 
-void TraceLeft(TProfileCheck& check, const std::string& before, const std::string& after,
-               const std::vector<TPackageEntry>& entries, const std::vector<std::string>& own,
-               const std::string& prefix = "") {
-  for (TLeftItem& l : TracedDifferences(before, after, entries, own)) {
-    l.Trace.Entry = prefix + l.Trace.Entry;
-    check.Left.push_back(l);
-  }
+void TraceLeft(std::vector<TLeftItem>& left, const std::string& before, const std::string& after,
+               const std::vector<TPackageEntry>& entries, const std::vector<std::string>& own) {
+  for (TLeftItem& l : TracedDifferences(before, after, entries, own))
+    left.push_back(l);
 }
 
 void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
@@ -227,8 +224,7 @@ void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
   }
   check.UninstallHow = Uninstall(run, machine, o, "new");
   if (check.UninstallHow.empty()) check.UninstallHow = "none: the package keeps no uninstall log";
-  TraceLeft(check, before, Snapshot(run, machine),
-            Entries(run, run.dist, check.Profile, dir + "/dump.txt"), o.OwnFiles);
+  TraceLeft(check.Left, before, Snapshot(run, machine), check.Entries, o.OwnFiles);
 }
 
 // --over: the old package first, then the new one over it; then both uninstalled.
@@ -239,34 +235,46 @@ void CheckUpgrade(const TVerifyRun& run, TProfileCheck& check) {
   const TSetupOutcome old = RunSetup(run.oldDist, machine, "old", "");
   if (old.Code != 0) {
     check.Upgrade = "the old package does not install: " + old.LastLine;
+    check.UpgradeFault = true;
     return;
   }
   const TSetupOutcome now = RunSetup(run.dist, machine, "new", "");
   if (now.Code != 0) {
     check.Upgrade = "the new package does not install over the old one: " + now.LastLine;
-    check.Installed = false;
+    check.UpgradeFault = true;
     return;
   }
-  if (old.ListingKey.empty() || now.ListingKey.empty())
+  std::vector<TPackageEntry> entries = Entries(run, run.dist, check.Profile, machine + ".dump.txt");
+  // hoReplaceUninstallEntry: the new listing takes the old one's key; else it is added.
+  const bool replaces =
+      ReadWholeFile(machine + ".dump.txt").find("hoReplaceUninstallEntry") != std::string::npos;
+  if (old.ListingKey.empty() || now.ListingKey.empty()) {
     check.Upgrade = "installs over the old package (no listing on this shell)";
-  else if (old.ListingKey == now.ListingKey && old.ListingRoot == now.ListingRoot)
-    check.Upgrade = "installs over the old package; its listing replaces the old one";
-  else
-    check.Upgrade = "installs over the old package; its listing is added beside the old one";
+  } else {
+    const bool replaced = old.ListingKey == now.ListingKey && old.ListingRoot == now.ListingRoot;
+    check.Upgrade = replaced ? "installs over the old package; its listing replaces the old one"
+                             : "installs over the old package; its listing is added beside the "
+                               "old one";
+    if (replaced != replaces) {
+      check.UpgradeFault = true;
+      check.Upgrade += replaces
+                           ? ", although the package replaces its listing (hoReplaceUninstallEntry)"
+                           : ", although the package has no hoReplaceUninstallEntry";
+    }
+  }
   Uninstall(run, machine, now, "new");
   const std::string afterNew = Snapshot(run, machine);
   // The old listing, if it is still there, is uninstalled too.
   if (afterNew.find("Uninstall\\" + old.ListingKey + "]") != std::string::npos ||
       old.ListingKey.empty())
     Uninstall(run, machine, old, "old");
-  std::vector<TPackageEntry> entries = Entries(run, run.dist, check.Profile, machine + ".dump.txt");
   for (TPackageEntry& e : Entries(run, run.oldDist, check.Profile, machine + ".olddump.txt")) {
     e.Section = "old " + e.Section;
     entries.push_back(e);
   }
   std::vector<std::string> own = now.OwnFiles;
   own.insert(own.end(), old.OwnFiles.begin(), old.OwnFiles.end());
-  TraceLeft(check, before, Snapshot(run, machine), entries, own, "after the upgrade: ");
+  TraceLeft(check.UpgradeLeft, before, Snapshot(run, machine), entries, own);
 }
 
 // One rollback: cancel at the check point, then compare the machine with its fresh self. What
@@ -310,6 +318,30 @@ const char* YesNo(bool b) {
   return b ? "yes" : "no";
 }
 
+void PrintLeft(const std::vector<TLeftItem>& left) {
+  for (const TLeftItem& l : left) {
+    if (!l.Trace.Exception.empty())
+      std::printf("  allowed  %s  (%s)\n", l.Text.c_str(), l.Trace.Exception.c_str());
+    else
+      std::printf("  %-7s  %s\n           <- %s\n", l.Change.c_str(), l.Text.c_str(),
+                  l.Trace.Entry.c_str());
+  }
+}
+
+nlohmann::ordered_json LeftJson(const std::vector<TLeftItem>& left) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const TLeftItem& l : left) {
+    nlohmann::ordered_json j;
+    j["item"] = l.Item;
+    j["change"] = l.Change;
+    j["text"] = l.Text;
+    j["entry"] = l.Trace.Entry;
+    if (!l.Trace.Exception.empty()) j["allowed"] = l.Trace.Exception;
+    out.push_back(j);
+  }
+  return out;
+}
+
 void PrintTable(const std::vector<TProfileCheck>& checks) {
   std::printf("%-8s  %-9s  %7s  %20s  %23s\n", "profile", "installed", "changes",
               "left after uninstall", "rollback equal / tried");
@@ -326,13 +358,10 @@ void PrintTable(const std::vector<TProfileCheck>& checks) {
     }
     std::printf("%lld check points; uninstalled through the %s\n", c.CheckPoints,
                 c.UninstallHow.c_str());
-    if (!c.Upgrade.empty()) std::printf("  upgrade: %s\n", c.Upgrade.c_str());
-    for (const TLeftItem& l : c.Left) {
-      if (!l.Trace.Exception.empty())
-        std::printf("  allowed  %s  (%s)\n", l.Text.c_str(), l.Trace.Exception.c_str());
-      else
-        std::printf("  %-7s  %s\n           <- %s\n", l.Change.c_str(), l.Text.c_str(),
-                    l.Trace.Entry.c_str());
+    PrintLeft(c.Left);
+    if (!c.Upgrade.empty()) {
+      std::printf("  upgrade: %s; left after both uninstalls:\n", c.Upgrade.c_str());
+      PrintLeft(c.UpgradeLeft);
     }
     for (const TRollbackFault& f : c.RollbackFaults) {
       std::printf("  rollback at check point %lld is not complete:\n", f.Point);
@@ -354,16 +383,10 @@ nlohmann::ordered_json Json(const std::vector<TProfileCheck>& checks, bool clean
     p["changes"] = c.Changes;
     p["checkPoints"] = c.CheckPoints;
     p["uninstall"] = c.UninstallHow;
-    if (!c.Upgrade.empty()) p["upgrade"] = c.Upgrade;
-    p["left"] = nlohmann::ordered_json::array();
-    for (const TLeftItem& l : c.Left) {
-      nlohmann::ordered_json j;
-      j["item"] = l.Item;
-      j["change"] = l.Change;
-      j["text"] = l.Text;
-      j["entry"] = l.Trace.Entry;
-      if (!l.Trace.Exception.empty()) j["allowed"] = l.Trace.Exception;
-      p["left"].push_back(j);
+    p["left"] = LeftJson(c.Left);
+    if (!c.Upgrade.empty()) {
+      p["upgrade"] = c.Upgrade;
+      p["leftAfterUpgrade"] = LeftJson(c.UpgradeLeft);
     }
     p["rollback"]["tried"] = c.PointsTried;
     p["rollback"]["incomplete"] = nlohmann::ordered_json::array();
@@ -437,7 +460,6 @@ int RunVerify(const TVerifyOptions& o) {
     jobs.push_back([&run, &checks, i] { CheckProfile(run, checks[i]); });
     if (!o.over.empty()) {
       upgrades[i].Profile = profiles[i];
-      upgrades[i].Installed = true;
       jobs.push_back([&run, &upgrades, i] { CheckUpgrade(run, upgrades[i]); });
     }
   }
@@ -464,9 +486,8 @@ int RunVerify(const TVerifyOptions& o) {
       if (!f.Differences.empty()) checks[i].RollbackFaults.push_back(f);
   for (std::size_t i = 0; i < upgrades.size(); ++i) {
     checks[i].Upgrade = upgrades[i].Upgrade;
-    for (const TLeftItem& l : upgrades[i].Left)
-      checks[i].Left.push_back(l);
-    checks[i].Installed = checks[i].Installed && upgrades[i].Installed;
+    checks[i].UpgradeLeft = upgrades[i].UpgradeLeft;
+    checks[i].UpgradeFault = upgrades[i].UpgradeFault;
   }
 
   bool clean = true;
@@ -486,14 +507,14 @@ int RunVerify(const TVerifyOptions& o) {
 }  // namespace
 
 bool TProfileCheck::Clean() const {
-  return Installed && Leftovers() == 0 && RollbackFaults.empty() &&
-         Upgrade.find("does not install") == std::string::npos;
+  return Installed && Leftovers() == 0 && RollbackFaults.empty() && !UpgradeFault;
 }
 
 int TProfileCheck::Leftovers() const {
   int n = 0;
-  for (const TLeftItem& l : Left)
-    n += l.Trace.Exception.empty() ? 1 : 0;
+  for (const auto* list : {&Left, &UpgradeLeft})
+    for (const TLeftItem& l : *list)
+      n += l.Trace.Exception.empty() ? 1 : 0;
   return n;
 }
 
@@ -504,11 +525,14 @@ std::vector<long long> PickCheckPoints(long long total, long long count, unsigne
       points.push_back(p);
     return points;
   }
+  // Stretch i holds the points ceil(i * total / count) ... ceil((i + 1) * total / count) - 1
+  // (from 0): never empty, never overlapping, so the points are distinct.
   std::mt19937 random(seed);
-  const double stretch = static_cast<double>(total) / static_cast<double>(count);
   for (long long i = 0; i < count; ++i) {
-    std::uniform_real_distribution<double> within(0.0, stretch);
-    points.push_back(1 + static_cast<long long>(static_cast<double>(i) * stretch + within(random)));
+    const long long lo = (i * total + count - 1) / count;
+    const long long hi = ((i + 1) * total + count - 1) / count - 1;
+    std::uniform_int_distribution<long long> within(lo, hi);
+    points.push_back(1 + within(random));
   }
   return points;
 }

@@ -26,9 +26,11 @@ struct TProfileCheck {
   long long CheckPoints = 0;
   std::string UninstallHow;
   std::vector<TLeftItem> Left;
+  std::vector<TLeftItem> UpgradeLeft;  // with --over: what both uninstalls left
   std::vector<long long> PointsTried;
   std::vector<TRollbackFault> RollbackFaults;
-  std::string Upgrade;                 // with --over: what the new install did to the old listing
+  std::string Upgrade;        // with --over: what the new install did to the old listing
+  bool UpgradeFault = false;  // it did not install, or the listing is not as its options say
   std::vector<TPackageEntry> Entries;  // the package as this profile's Windows reads it
   // Whether nothing is left but what may stay and every rollback was complete.
   bool Clean() const;

@@ -24,9 +24,18 @@ DWORD ErrorOf(int rc) {
       return ERROR_ACCESS_DENIED;
     case SQLITE_NOMEM:
       return ERROR_NOT_ENOUGH_MEMORY;
-    default:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_SHARING_VIOLATION;
+    default:  // SQLITE_IOERR among others
       return ERROR_WRITE_FAULT;
   }
+}
+
+// A failure that a full disk can cause: no room for a page, or none for the log and lock
+// files SQLite makes (those report an I/O error).
+bool MayBeFull(const FileStateError& e) {
+  return e.Code() == ERROR_DISK_FULL || e.Code() == ERROR_WRITE_FAULT;
 }
 
 [[noreturn]] void Fail(sqlite3* db, int rc) {
@@ -104,6 +113,17 @@ bool FileDatabase::Exists() const {
 
 void FileDatabase::Open() {
   if (db_) return;
+  try {
+    OpenOnce();
+  } catch (const FileStateError& e) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (readOnly_ || !MayBeFull(e) || !ReleaseBallast(stateDir_)) throw;
+    OpenOnce();  // the ballast made room for the log and lock files
+  }
+}
+
+void FileDatabase::OpenOnce() {
   if (!readOnly_) host::MakeFolder(stateDir_);
   int flags = 0;
   const std::string name = DatabaseName(path_, readOnly_, flags);
@@ -245,9 +265,10 @@ void FileDatabase::Write() {
       Statement(Prepared("COMMIT")).Step();
       return;
     } catch (const FileStateError& e) {
-      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       // A full disk: the reserve makes room for the log, and the same changes go again.
-      if (e.Code() != ERROR_DISK_FULL || attempt > 0 || !ReleaseBallast(stateDir_)) throw;
+      if (!MayBeFull(e) || attempt > 0 || !ReleaseBallast(stateDir_)) throw;
     }
   }
 }

@@ -52,6 +52,7 @@ class FileDatabase {
 
  private:
   void Open();
+  void OpenOnce();
   void Exec(const std::string& sql);
   sqlite3_stmt* Prepared(const std::string& sql);
   void Change(std::function<void()> change);

@@ -225,13 +225,14 @@ void FileTable::MoveDatabaseRows() {
       bool left = false;
       for (const FileDatabase::Row& row : database_.All()) {
         const std::string host = HostOf(row.key);
+        if (InDatabase(host)) continue;  // a drive without attributes: the row's own place
         host::FileStatus status;
         if (host::LinkStatus(host, status) != 0) {
           database_.Forget(row.key);  // a row of a file that is gone
           continue;
         }
         State state;
-        if (InDatabase(host) || !ReadAttribute(host, state)) {
+        if (!ReadAttribute(host, state)) {
           left = true;
           continue;
         }

@@ -168,4 +168,8 @@ int File::DataSync() {
   return ::fdatasync(fd_) == 0 ? 0 : errno;
 }
 
+int File::StartWriteback() {
+  return ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
+}
+
 }  // namespace host

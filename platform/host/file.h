@@ -60,6 +60,9 @@ class File {
   int TryLock(bool exclusive);
   // Writes the file's data (and what is needed to read it back) to the device.
   int DataSync();
+  // Starts writing the file's changed data to the device without waiting for it (nor for
+  // the file system's journal): cheap enough to call often.
+  int StartWriteback();
 
  private:
   int fd_ = -1;

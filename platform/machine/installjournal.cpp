@@ -115,14 +115,20 @@ bool InstallJournalWriter::Append(char type, const std::string& payload) {
   const std::string entry = FrameJournalEntry(type, payload);
   std::size_t done = 0;
   if (file_.Write(entry.data(), entry.size(), done) != 0 || done != entry.size()) return false;
-  if (std::chrono::steady_clock::now() - lastSync_ >= SyncInterval) Sync();
+  unsynced_ = true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastWriteback_ >= WritebackInterval) {
+    file_.StartWriteback();
+    lastWriteback_ = now;
+  }
   return true;
 }
 
 void InstallJournalWriter::Sync() {
-  if (!file_.IsOpen()) return;
+  if (!file_.IsOpen() || !unsynced_) return;
   file_.DataSync();
-  lastSync_ = std::chrono::steady_clock::now();
+  unsynced_ = false;
+  lastWriteback_ = std::chrono::steady_clock::now();
 }
 
 void InstallJournalWriter::End() {

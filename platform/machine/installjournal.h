@@ -38,20 +38,25 @@ class InstallJournalWriter {
   // Raises std::runtime_error when it cannot be written.
   void Begin(const std::string& product);
   bool Active() const { return file_.IsOpen(); }
-  // Appends one entry with a single write (not synced, unless the last sync is older than
-  // SyncInterval). False when it could not be written whole.
+  // Appends one entry with a single write. Not synced: when the last hand-over is older than
+  // WritebackInterval, the new entries are handed to the device without waiting. False when
+  // it could not be written whole.
   bool Append(char type, const std::string& payload);
-  // Puts what was written on the device (at the end of a step).
+  // Waits until what was written is on the device (at the end of a step); nothing to do
+  // when nothing was appended since the last sync. A sync waits for the file system's
+  // journal, which holds the installation's own writes too: tens of milliseconds on a busy
+  // disk, so it is kept to the ends of steps.
   void Sync();
   // The installation is over (completed or rolled back): the journal goes.
   void End();
 
-  static constexpr std::chrono::milliseconds SyncInterval{250};
+  static constexpr std::chrono::milliseconds WritebackInterval{250};
 
  private:
   host::File file_;
   std::string path_;
-  std::chrono::steady_clock::time_point lastSync_{};
+  bool unsynced_ = false;
+  std::chrono::steady_clock::time_point lastWriteback_{};
 };
 
 // One entry as the journal holds it (for a process that appends to a journal it did not

@@ -8,7 +8,7 @@
 #   count): winsim recover, or the next setup, takes everything back; the package then
 #   installs and uninstalls cleanly;
 # - two setups at once: one installs, the other shows that another setup runs and changes
-#   nothing.
+#   nothing; winsim recover and uninstall refuse a machine while setup runs on it.
 # Snapshots compare INI files by content (a rewritten INI file has a new time on Windows too),
 # and no qz-*.tmp may stay anywhere.
 set -euo pipefail
@@ -108,6 +108,14 @@ for signal in INT TERM; do
     start_setup "$work/m" "$exe" "$script" "$work/t"
     wait_for "$work/t" "$mark"
     [ "$moment" != files ] || sleep 0.2
+    if [ "$moment" = wizard ]; then
+      # The machine is setup's while it runs: the winsim commands that change it wait their turn.
+      for command in "recover $work/m" "uninstall $work/m --program x"; do
+        set +e; "$bin/winsim" $command >"$work/out" 2>&1; status=$?; set -e
+        [ $status = 1 ] && grep -q 'another installation program is running' "$work/out" \
+          || fail "winsim $command while setup runs: status $status: $(cat "$work/out")"
+      done
+    fi
     kill -"$signal" "$pid"
     # A second one while rolling back is ignored (the process may have ended already).
     if [ "$moment" = files ]; then wait_for "$work/t" '"event":"signal"'; kill -"$signal" "$pid" 2>/dev/null || true; fi

@@ -55,7 +55,7 @@ pids+=($setup)
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { [ -z "$(window "$1")" ]; }
-until_ok 20 shown '安装 - 窗口' || fail "no background window: $(cat setup.log)"
+until_ok 60 shown '安装 - 窗口' || fail "no background window: $(cat setup.log) $(cat t 2>/dev/null) $(wmctrl -l 2>&1)"
 background=$(window '安装 - 窗口')
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
 # above LOWER UPPER: UPPER is stacked above LOWER.

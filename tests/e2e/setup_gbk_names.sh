@@ -22,7 +22,8 @@ cat >d.json <<'JSON'
  "files": [{"DestName": "{app}\\淺色\\f.txt", "text": "淺色"},
            {"DestName": "{app}\\乗", "text": "乗"},
            {"source": "unins.exe", "Flags": ["fxUninstallProgram"]}],
- "icons": [{"IconName": "{group}\\淺", "Target": "{app}\\乗", "WorkingDir": "{app}\\淺色"}],
+ "icons": [{"IconName": "{group}\\淺", "Target": "{app}\\乗", "WorkingDir": "{app}\\淺色"},
+           {"IconName": "{group}\\淺\\i", "Target": "{app}\\淺色\\f.txt"}],
  "registry": [{"RootKey": "HKCU", "SubKey": "Software\\淺藍", "ValueName": "目录",
                "ValueType": "rdText", "ValueData": "{app}\\淺色",
                "Flags": ["gxRemoveKeyLater"]}]}
@@ -49,11 +50,10 @@ for profile in nt4 win95; do
   [ "$(cat "$app/淺色/f.txt" | iconv -f CP936 -t UTF-8)" = 淺色 ] || fail "$profile: no 淺色\\f.txt"
   [ -f "$app/乗" ] || fail "$profile: no 乗"
   snapshot=$("$bin/winsim" snapshot "$m")
-  for name in 'Program Files\淺藍\淺色\f.txt' 'Program Files\淺藍\乗' '\淺组\淺.lnk' \
+  for name in 'Program Files\淺藍\淺色\f.txt' 'Program Files\淺藍\乗' '\淺组\淺.lnk' '\淺组\淺\i.lnk' \
     'Software\淺藍' 'Program Files\淺藍\淺色'; do
     grep -qF "$name" <<<"$snapshot" || fail "$profile: the snapshot lacks $name: $snapshot"
   done
-  ! grep -qF '淺i' <<<"$snapshot" || fail "$profile: a backslash was swallowed: $snapshot"
   find "$m/drives" -path '*/淺组/淺.lnk' | grep -q . || fail "$profile: no link in the group"
 
   # Uninstalling with the log setup wrote takes everything back.

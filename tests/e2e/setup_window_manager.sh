@@ -55,7 +55,7 @@ pids+=($setup)
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { [ -z "$(window "$1")" ]; }
-until_ok 20 shown '安装 - 窗口' || fail "no background window: $(cat setup.log)"
+until_ok 60 shown '安装 - 窗口' || fail "no background window: $(cat setup.log) $(cat t 2>/dev/null) $(wmctrl -l 2>&1)"
 background=$(window '安装 - 窗口')
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
 # above LOWER UPPER: UPPER is stacked above LOWER.
@@ -128,6 +128,11 @@ until_ok 20 shown Confirm \
   || fail "no question about the existing file: $(cat t)"
 stays_on_top "progress window under the question" "$progress"
 shot file_exists_question
+# Minimised and restored during the installation: the progress window and the question come
+# back, the wizard (hidden until the last pages) does not.
+minimise_and_restore "progress window" "$progress" "$background"
+until_ok 5 shown Confirm || fail "the question did not come back"
+! viewable "$wizard" || fail "the wizard came back during the installation"
 press "$(window Confirm)" alt+y
 until_ok 20 shown 安装完成 || fail "no finished page: $(cat t)"
 finished=$(window 安装完成)

@@ -1,8 +1,10 @@
 // Starting and waiting for programs of the machine: CreateProcessA with the Windows
 // command-line rules, WaitForSingleObject, MsgWaitForMultipleObjects and GetExitCodeProcess.
 // A program file whose content is a host program (ELF, or a "#!" script) really runs on the
-// host, whatever its host run bit says; a PE program fails with ERROR_BAD_EXE_FORMAT. While
-// it runs, its file is open without delete or write sharing, as Windows keeps it.
+// host, whatever its host run bit says, through the runner and as the host-programs setting
+// says: in the sandbox that reaches only the machine's drives, trusted, or not at all
+// (ERROR_ACCESS_DENIED; hostrun.h); a PE program fails with ERROR_BAD_EXE_FORMAT. While it
+// runs, its file is open without delete or write sharing, as Windows keeps it.
 #pragma once
 
 #include <string>
@@ -53,7 +55,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // directories and PATH. currentDirectory (null: the caller's) must be a folder
 // (ERROR_DIRECTORY). The program gets the caller's environment when environment is null
 // (a block of NAME=VALUE strings otherwise). Fails with ERROR_FILE_NOT_FOUND,
-// ERROR_PATH_NOT_FOUND, ERROR_BAD_EXE_FORMAT or ERROR_SHARING_VIOLATION.
+// ERROR_PATH_NOT_FOUND, ERROR_BAD_EXE_FORMAT, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED
+// (host programs off) or the sandbox errors of hostrun.h. The program's environment has PATH
+// naming the host's tool folders instead of the machine's Windows folders.
 BOOL CreateProcessA(const char* applicationName, const char* commandLine, void* processAttributes,
                     void* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     const void* environment, const char* currentDirectory,

@@ -36,9 +36,10 @@ constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 //   the command that opens it ("%1" and "%L" become the document's full path, "%*" the
 //   parameters, "%%" a percent sign, "%2" to "%9" nothing; without "%1" or "%L" the path is
 //   appended). When the command's program is a host program of the machine (ELF or "#!"
-//   script) it really runs; when it is a Windows program (a PE file such as the machine's
-//   NOTEPAD.EXE) it cannot run here, and the shell records the opening only. Either way a
-//   line `VERB "DOCUMENT" COMMAND` (UTF-8) goes to state/documents.log.
+//   script) it really runs (in the sandbox, as CreateProcessA runs it); when it is a
+//   Windows program (a PE file such as the machine's NOTEPAD.EXE) it cannot run here, and the
+//   shell records the opening only. Either way a line `VERB "DOCUMENT" COMMAND` (UTF-8) goes
+//   to state/documents.log.
 // Returns a value above 32 on success. Errors: SE_ERR_FNF (no file, or the associated
 // program is missing), SE_ERR_PNF (no folder), SE_ERR_NOASSOC (no class or no command for
 // the verb, also for a folder), SE_ERR_BAD_FORMAT (a program file that cannot run here),

@@ -176,8 +176,12 @@ class TOrderedWork {
       std::size_t index;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock,
-                   [&] { return stop_ || next_ >= files_.size() || next_ < taken_ + ahead_; });
+        // The file at the head is always begun before any other, so waiting for memory
+        // never keeps it from being done and taken.
+        room_.wait(lock, [&] {
+          return stop_ || next_ >= files_.size() ||
+                 (next_ < taken_ + ahead_ && held_ < kMemoryBudget / 2);
+        });
         if (stop_ || next_ >= files_.size()) return;
         index = next_++;
       }

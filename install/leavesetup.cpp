@@ -4,7 +4,22 @@
 #include "common/msgbox.h"
 #include "install/enginemessages.h"
 
+namespace {
+
+bool& Confirmed() {
+  static bool confirmed = false;
+  return confirmed;
+}
+
+}  // namespace
+
 bool AskLeaveSetup() {
-  return ShowMessageBox(EngineMessage(msgExitSetupText), EngineMessage(msgExitSetupTitle),
-                        mkQuestion, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+  const bool yes = ShowMessageBox(EngineMessage(msgExitSetupText), EngineMessage(msgExitSetupTitle),
+                                  mkQuestion, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+  Confirmed() = Confirmed() || yes;
+  return yes;
+}
+
+bool LeaveConfirmed() {
+  return Confirmed();
 }

@@ -8,6 +8,6 @@ bool DisplayAvailable(std::string& message) {
     if (!host::Variable(name).empty()) return true;
   message =
       "setup: no display (DISPLAY is not set); run it on a desktop, or unattended with "
-      "QT_QPA_PLATFORM=offscreen SETUP_SCRIPT=FILE (see setup --help)";
+      "--unattended, or with QT_QPA_PLATFORM=offscreen SETUP_SCRIPT=FILE (see setup --help)";
   return false;
 }

@@ -3,6 +3,7 @@
 #include "automation/driver.h"
 #include "install/cancel.h"
 #include "install/installform.h"
+#include "install/leavesetup.h"
 #include "setup/state.h"
 #include "ui/stepforms.h"
 
@@ -41,5 +42,5 @@ std::string TRunWatch::Reason(int code) const {
   if (code == 0)
     return state.NeedRestart && !state.RestartChosen ? "restart-required" : "completed";
   if (code == 2) return "misuse";
-  return cancelled_ ? "cancelled" : "failed";
+  return cancelled_ || LeaveConfirmed() ? "cancelled" : "failed";
 }

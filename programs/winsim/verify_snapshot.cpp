@@ -43,7 +43,7 @@ void Scan(const std::string& snapshot, std::map<std::string, std::string>& items
         const std::string item =
             key + " " + line.substr(2, end == std::string::npos ? std::string::npos : end - 1);
         items[item] = line;
-        if (lines) (*lines)[item] = line;
+        if (lines) (*lines)[item] = key + " " + line.substr(2);  // the value with its key
       }
     } else {
       items["state: " + line] = line;

@@ -119,7 +119,9 @@ TEST(Transcript, ProgramEventsAndTheExitCode) {
     ReportEvent("status", {{"text", FromQString(QString::fromUtf8("正在释放文件..."))}});
     ReportProgress(5);  // progress is no transcript event
     RecordScriptError(3, "wait x", "why");
+    RecordEvent({{"event", "change"}, {"what", "file"}});
     RecordExit(1);
+    RecordExit(0, "completed");
     lines = transcript.RawLines();
   }
   EXPECT_FALSE(TranscriptOpen());
@@ -128,7 +130,9 @@ TEST(Transcript, ProgramEventsAndTheExitCode) {
                        R"({"event":"page","page":"pgSelectFolder"})",
                        R"({"event":"status","text":"正在释放文件..."})",
                        R"({"event":"error","line":3,"command":"wait x","message":"why"})",
+                       R"({"event":"change","what":"file"})",
                        R"({"event":"exit","code":1})",
+                       R"({"event":"exit","code":0,"reason":"completed"})",
                    }));
 }
 

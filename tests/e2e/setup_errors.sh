@@ -30,7 +30,7 @@ run_case bad-script       2 "SETUP_SCRIPT line 1: unknown command 'clik'|SETUP_S
   env SETUP_SCRIPT="$work/bad.script" SETUP_TRANSCRIPT="$work/bad.t" "$work/dist/SETUP.EXE"
 # The transcript of the bad script: one error event per bad line, then the exit event.
 [ "$(grep -c '"event":"error"' "$work/bad.t")" = 2 ] || fail "bad-script: $(cat "$work/bad.t")"
-[ "$(tail -n 1 "$work/bad.t")" = '{"event":"exit","code":2}' ] || fail "bad-script: $(cat "$work/bad.t")"
+[ "$(tail -n 1 "$work/bad.t")" = '{"event":"exit","code":2,"reason":"misuse"}' ] || fail "bad-script: $(cat "$work/bad.t")"
 
 # /SL with a file named relative to the current folder, as mksetup --single-file says to type
 # it: the wizard comes up (the setup data was read), and leaving it exits 1.

@@ -84,7 +84,7 @@ SCRIPT
       continue
     fi
     [ $status = 0 ] || fail "exit status $status: $(cat "$work/err") $(cat "$work/t")"
-    [ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":0}' ] || fail "last event: $(tail -n 1 "$work/t")"
+    [ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":0,"reason":"completed"}' ] || fail "last event: $(tail -n 1 "$work/t")"
     if grep -q '"event":"error"' "$work/t"; then fail "a script error: $(cat "$work/t")"; fi
 
     # The run list in order: the first waited for, the missing one reported, the third.

@@ -27,7 +27,7 @@ set -e
 [ $status = 1 ] || fail "exit status $status: $(cat "$work/err")"
 grep -qF '"form":"TMainForm","caption":"安装 - 星光记事本","visible":true' "$work/t" \
   || fail "no background window: $(cat "$work/t")"
-[ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":1}' ] || fail "last event: $(tail -n 1 "$work/t")"
+[ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":1,"reason":"cancelled"}' ] || fail "last event: $(tail -n 1 "$work/t")"
 if grep -q '"kind":"mkStop"' "$work/t"; then fail "an error box: $(cat "$work/t")"; fi
 if grep -q '"event":"error"' "$work/t"; then fail "a script error: $(cat "$work/t")"; fi
 grep -q '"caption":"退出安装".*"answer":"yes","by":"script"' "$work/t" \

@@ -37,6 +37,8 @@ for profile in nt4 win95; do
   WINSIM_MACHINE="$m" SETUP_SCRIPT="$work/script" SETUP_TRANSCRIPT="$work/t-$profile" \
     timeout 60 "$work/pkg/SETUP.EXE" || status=$?
   [ $status = 0 ] || fail "setup exit code $status: $(cat "$work/t-$profile")"
+  grep -qF '"event":"exit","code":0,"reason":"restart-required"' "$work/t-$profile" \
+    || fail "the exit event: $(tail -n 1 "$work/t-$profile")"
 
   [ "$(cat "$m/drives/c/App/app.exe")" = old ] || fail "the file in use was replaced at once"
   temps=("$m"/drives/c/App/qz-?????.tmp)

@@ -71,6 +71,16 @@ grep -qF '"event":"qt"' "$work/accepted.jsonl" || fail "Qt's messages are not in
 [ ! -s "$work/cancelled.diff" ] || fail "cancelled: not rolled back: $(cat "$work/cancelled.diff")"
 grep -qF '"event":"undo"' "$work/cancelled.jsonl" || fail "cancelled: no undo events"
 
+# On a terminal the progress is one bar, redrawn in place.
+if command -v script >/dev/null; then
+  rm -rf "$work/m" && "$bin/winsim" new "$work/m" >/dev/null
+  WINSIM_MACHINE="$work/m" script -qec "env -u DISPLAY '$work/demo/SETUP.EXE' --unattended --accept-license" \
+    /dev/null </dev/null >"$work/terminal.out"
+  grep -qF $'\r[##############################] 100%' "$work/terminal.out" \
+    || fail "no progress bar on a terminal: $(cat -A "$work/terminal.out" | head -20)"
+  ! grep -q '^progress ' "$work/terminal.out" || fail "plain progress lines on a terminal"
+fi
+
 # The change log holds the uninstall log's records, in order, field by field.
 python3 - "$work/accepted.jsonl" "$work/demo.dat" <<'PY'
 import json, struct, sys

@@ -70,7 +70,7 @@ grep -qF '"caption":"目录已经存在","text":"目录 C:\\星光记事本 已�
   || fail "no existing-directory question: $(cat "$work/t")"
 grep -q '"caption":"退出安装".*"answer":"yes","by":"script"' "$work/t" \
   || fail "no leave question: $(cat "$work/t")"
-[ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":1}' ] || fail "last event: $(tail -n 1 "$work/t")"
+[ "$(tail -n 1 "$work/t")" = '{"event":"exit","code":1,"reason":"cancelled"}' ] || fail "last event: $(tail -n 1 "$work/t")"
 "$bin/winsim" snapshot "$work/m" >"$work/after"
 diff -u "$work/before" "$work/after" || fail "the machine changed"
 echo "ok"

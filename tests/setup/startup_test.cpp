@@ -230,7 +230,8 @@ class StartUpProcess : public ::testing::Test {
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(run.events.empty());
     if (!run.events.empty()) {
-      EXPECT_EQ(run.events.back(), (nlohmann::json{{"event", "exit"}, {"code", 1}}));
+      EXPECT_EQ(run.events.back(),
+                (nlohmann::json{{"event", "exit"}, {"code", 1}, {"reason", "failed"}}));
     }
     for (const auto& e : run.events)
       EXPECT_NE(e.value("event", ""), "form") << e;

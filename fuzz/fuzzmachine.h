@@ -11,6 +11,11 @@ namespace fuzzing {
 // would measure nothing.
 const std::string& FuzzMachineDir(bool win95 = false);
 
+// Puts the machine's drives back as they were made: removes every file and folder added
+// since (an input's renames pile up otherwise, and every later lookup lists them) and lays
+// out again the folders that went. Cheap next to making a machine.
+void ResetMachineDrives();
+
 // Writes bytes to a host file, replacing it; returns false when it cannot.
 bool WriteHostBytes(const std::string& path, const std::string& bytes);
 

@@ -34,10 +34,10 @@ void SetPendingValue(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string dir = fuzzing::FuzzMachineDir();
-  // An earlier input may have renamed the Windows folder away: lay it out again.
-  std::error_code error;
-  std::filesystem::create_directories(dir + "/drives/c/WINNT", error);
+  fuzzing::FuzzMachineDir();
+  // An earlier input may have renamed files and folders, the Windows folder too: the drives
+  // go back to the machine as it was made.
+  fuzzing::ResetMachineDrives();
   SetPendingValue(std::string(reinterpret_cast<const char*>(data), size));
   win::PendingFileRenames();
   // Files for the renames and deletions to work on.

@@ -15,10 +15,10 @@
 #include "platform/winsim/restart_reboot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string dir = fuzzing::FuzzMachineDir(true);
-  // An earlier input may have renamed the Windows folder away: lay it out again.
-  std::error_code error;
-  std::filesystem::create_directories(dir + "/drives/c/WINDOWS", error);
+  fuzzing::FuzzMachineDir(true);
+  // An earlier input may have renamed files and folders, the Windows folder too: the drives
+  // go back to the machine as it was made.
+  fuzzing::ResetMachineDrives();
   const std::string hostIni =
       win::ResolvePath(win::CurrentMachine().WindowsDir() + "\\WININIT.INI");
   if (hostIni.empty()) return 0;

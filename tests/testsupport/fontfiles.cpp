@@ -4,8 +4,9 @@ namespace testsupport {
 
 std::string BigEndian(std::uint32_t value, int bytes) {
   std::string out;
+  // Bytes beyond the four of the value are zeros (a shift of 32 or more would be undefined).
   for (int i = bytes - 1; i >= 0; --i)
-    out += static_cast<char>(value >> (8 * i) & 0xFF);
+    out += static_cast<char>(i < 4 ? value >> (8 * i) & 0xFF : 0);
   return out;
 }
 

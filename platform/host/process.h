@@ -77,9 +77,9 @@ struct RunnerStart {
 int StartRunner(const std::function<std::uint32_t()>& prepare, std::vector<std::string> argv,
                 std::vector<std::string> envp, RunnerStart& started);
 
-// In the runner: the working folder, and replacing the process by a program. Execute returns
-// only when the program cannot run (errno tells why); ExecuteCopy runs a copy of the file made
-// in memory, for a program file without a run bit.
+// In a started child or the runner: the working folder, and replacing the process by a
+// program. Execute returns only when the program cannot run (errno tells why); ExecuteCopy
+// runs a copy of the file made in memory, for a program file without a run bit.
 int ChangeFolder(const std::string& path);
 void Execute(const std::string& file, std::vector<std::string> argv, std::vector<std::string> envp);
 void ExecuteCopy(const std::string& file, std::vector<std::string> argv,

@@ -1,6 +1,6 @@
 // Opening documents and programs through the shell: the seeded associations and their
-// stand-in programs, a host program associated with an extension, verbs, program files and
-// the error results.
+// stand-in programs, a host program associated with an extension, verbs, program files (in
+// the sandbox, or refused when host programs are off) and the error results.
 #include "platform/shell32/shellexec.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "platform/kernel32/paths.h"
 #include "platform/winsim/snapshot.h"
 #include "testsupport/machine_fixture.h"
+#include "testsupport/scopedenv.h"
 
 namespace {
 
@@ -144,6 +145,28 @@ TEST_F(ShellExecuteTest, ProgramFilesStartThroughCreateProcess) {
   EXPECT_GT(Open(nullptr, "show"), 32u);
   EXPECT_TRUE(AppearsSoon("C:\\Tools\\show.exe.out"));
   EXPECT_EQ(DocumentLog(), "");  // starting a program opens no document
+}
+
+// What the shell starts is a package's program like any other: confined to the machine by
+// default, refused with the access error when host programs are off.
+TEST_F(ShellExecuteTest, ProgramsItStartsRunInTheSandboxOrNotAtAll) {
+  testsupport::TempFolder outside;
+  const std::string canary = outside.Path() + "/canary";
+  machine_.WriteHostFile("C:\\Tools\\escape.exe",
+                         "#!/bin/sh\nif echo x > '" + canary +
+                             "'; then echo escaped; else echo kept; fi > escape.txt\n");
+  {
+    testsupport::TScopedEnv setting("WINSIM_HOST_PROGRAMS", "off");
+    EXPECT_EQ(Open(nullptr, "C:\\Tools\\escape.exe", nullptr, "C:\\Tools"), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  testsupport::TScopedEnv setting("WINSIM_HOST_PROGRAMS", nullptr);
+  ASSERT_GT(Open(nullptr, "C:\\Tools\\escape.exe", nullptr, "C:\\Tools"), 32u);
+  ASSERT_TRUE(AppearsSoon("C:\\Tools\\escape.txt"));
+  usleep(50000);
+  EXPECT_EQ(machine_.ReadHostFile("C:\\Tools\\escape.txt"), "kept\n");
+  std::ifstream written(canary);
+  EXPECT_FALSE(written.is_open());
 }
 
 TEST(ShellExecuteOldShell, NoBrowserWithoutProgramFiles) {

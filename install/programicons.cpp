@@ -118,6 +118,7 @@ class TIconMaker {
 // An error of the step is shown in the standard error box; the silent abort passes on.
 void ShowIconError(const std::exception& e) {
   if (dynamic_cast<const EAbort*>(&e)) throw;
+  if (InstallForm) InstallForm->FlushProgressPaint();  // the box stands over the gauge as it is
   forms::Application->ShowException(e);
 }
 

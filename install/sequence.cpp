@@ -29,6 +29,7 @@ bool HasOption(std::uint16_t option) {
 // did not complete. The silent abort shows nothing.
 void ReportFailure(const std::exception& e) {
   if (dynamic_cast<const EAbort*>(&e)) return;
+  if (InstallForm) InstallForm->FlushProgressPaint();  // the box stands over the window as it is
   forms::Application->ShowException(e);
   ShowMessageBox(EngineMessage(msgSetupNotCompleted), "", mkStop, MB_OK);
 }

@@ -5,10 +5,12 @@
 #include "install/programicons.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "common/fileattr.h"
+#include "forms/core/hooks.h"
 #include "installtest.h"
 #include "platform/kernel32/files.h"
 #include "platform/progman/progman.h"
@@ -287,6 +289,33 @@ TEST_F(ProgramIconsTest, ALinkThatCannotBeSavedIsShownAndTheNextIconsAreMade) {
               all.end())
         << name;
   EXPECT_EQ(std::find(all.begin(), all.end(), "2 32 " + Group() + "\\乙.lnk|"), all.end());
+}
+
+// The error box of an icon stands over the gauge as it is, also within a frame of the last
+// painting: two icons made, the third cannot be saved.
+TEST_F(ProgramIconsTest, AnIconsErrorBoxShowsTheGaugeAsItStands) {
+  struct TSeenAtBox : forms::TFormsListener {
+    int gauge = -1, progress = -1;
+    forms::TBoxAnswer AnswerMessageBox(const forms::TMessageBoxQuery&) override {
+      gauge = InstallForm->ProgressGauge->Progress();
+      progress = static_cast<int>(InstallForm->Progress());
+      return {};
+    }
+  };
+  AddIcon("{group}\\甲", "{app}\\a.exe");
+  AddIcon("{group}\\乙", "{app}\\b.exe");
+  AddIcon("{group}\\丙", "{app}\\c.exe");
+  ASSERT_TRUE(win::CreateDirectoryA(ExpandConstants("{group}").c_str(), nullptr));
+  ASSERT_TRUE(win::CreateDirectoryA((ExpandConstants("{group}") + A("\\丙.lnk")).c_str(), nullptr));
+  TSeenAtBox seen;
+  forms::AddListener(&seen);
+  Script("");  // the script's driver listens after this test's listener
+  Form().SetProgressFrame(std::chrono::hours(1));  // however slowly the test runs
+  Form().Show();
+  Form().RunInstallSequence();
+  forms::RemoveListener(&seen);
+  EXPECT_EQ(seen.progress, 2000);
+  EXPECT_EQ(seen.gauge, seen.progress);
 }
 
 TEST_F(ProgramIconsTest, ProgramManagerReceivesTheCommandsOfTheGroupAndItsItems) {

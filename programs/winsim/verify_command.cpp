@@ -229,6 +229,8 @@ void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
 
 // --over: the old package first, then the new one over it; then both uninstalled.
 void CheckUpgrade(const TVerifyRun& run, TProfileCheck& check) {
+  // The profile's folder is made here too: CheckProfile runs beside this.
+  host::MakeFolders(run.work + "/" + check.Profile);
   const std::string machine = run.work + "/" + check.Profile + "/over";
   NewMachine(run, machine, check.Profile);
   const std::string before = Snapshot(run, machine);

@@ -57,6 +57,9 @@ run refused     1 failed      "the license was not accepted: an unattended setup
 run by-env      0 completed   "安装完成"                                               "$work/demo" SETUP_UNATTENDED=1 -- --accept-license
 run cancelled   1 cancelled   "已取消"                                                 "$work/demo" SETUP_SCRIPT="$work/cancel.script" -- --unattended --accept-license
 run misuse      2 misuse      "setup: SETUP_SCRIPT line 1: unknown command 'frobnicate'" "$work/demo" SETUP_SCRIPT="$work/bad.script" -- --unattended
+run stuck       1 failed      -                                                        "$work/demo" -- --unattended --accept-license '/DIR=C:\a|b'
+tail -n 1 "$work/stuck.err" | grep -qF 'the wizard stays on the page pgSelectFolder with its defaults: 目录名不能包括' \
+  || fail "stuck: $(cat "$work/stuck.err")"
 run no-disk     1 failed      -                                                        "$work/md/DISK1" -- --unattended --accept-license
 tail -n 1 "$work/no-disk.err" | grep -qE "^the disk with SETUP\.2 is needed; it was looked for in .+ \(.+\)$" \
   || fail "no-disk: the slice and the folder are not named: $(cat "$work/no-disk.err")"

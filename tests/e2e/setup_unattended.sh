@@ -51,6 +51,9 @@ run() {
 run accepted    0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license
 cp "$work/m/drives/c/Program Files/星光记事本/unins000.dat" "$work/demo.dat"
 run again       0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license
+run dir-group   0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license '/DIR=C:\星光' '/GROUP=星组'
+[ -f "$work/m/drives/c/星光/xgjsb.exe" ] && [ -d "$work/m/drives/c/WINNT/Profiles/All Users/「开始」菜单/程序/星组" ] \
+  || fail "dir-group: /DIR= and /GROUP= are not the defaults: $(ls -R "$work/m/drives/c" | head -30)"
 run refused     1 failed      "the license was not accepted: an unattended setup accepts it only with --accept-license" \
                                                                                         "$work/demo" -- --unattended
 [ ! -s "$work/refused.diff" ] || fail "refused: the machine changed: $(cat "$work/refused.diff")"

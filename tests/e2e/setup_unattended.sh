@@ -50,6 +50,7 @@ run() {
 #   name        code reason     last line on stderr                                     dist
 run accepted    0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license
 cp "$work/m/drives/c/Program Files/星光记事本/unins000.dat" "$work/demo.dat"
+! "$bin/winsim" log "$work/m" | grep '^open ' || fail "accepted: the readme was opened"
 run again       0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license
 run dir-group   0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license '/DIR=C:\星光' '/GROUP=星组'
 [ -f "$work/m/drives/c/星光/xgjsb.exe" ] && [ -d "$work/m/drives/c/WINNT/Profiles/All Users/「开始」菜单/程序/星组" ] \

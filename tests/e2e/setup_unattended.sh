@@ -33,7 +33,7 @@ run() {
   fi
   "$bin/winsim" snapshot "$work/m" >"$work/before.txt"
   local status=0
-  env -u DISPLAY -u QT_QPA_PLATFORM -u SETUP_SCRIPT -u SETUP_TRANSCRIPT WINSIM_MACHINE="$work/m" \
+  env -u DISPLAY -u QT_QPA_PLATFORM -u SETUP_SCRIPT -u SETUP_TRANSCRIPT -u XDG_RUNTIME_DIR WINSIM_MACHINE="$work/m" \
     "${envs[@]}" timeout 60 "$dist/SETUP.EXE" --log "$work/$name.jsonl" "$@" \
     </dev/null >"$work/$name.out" 2>"$work/$name.err" || status=$?
   [ $status = "$code" ] || fail "$name: exit $status, not $code: $(cat "$work/$name.err")"
@@ -74,7 +74,9 @@ for line in "正在建立目录..." "正在释放文件..." "正在保存卸载�
 done
 # Installing again asks whether to use the existing folder: the box and its default answer.
 grep -qE '^\[.+\] .+ -> (yes|no|ok)$' "$work/again.err" || fail "again: no box printed: $(cat "$work/again.err")"
-grep -qF '"event":"qt"' "$work/accepted.jsonl" || fail "Qt's messages are not in the transcript"
+# Without XDG_RUNTIME_DIR Qt warns about it: into the transcript, not onto the terminal.
+grep -qF '"event":"qt","type":"warning","text":"QStandardPaths: XDG_RUNTIME_DIR not set' "$work/accepted.jsonl" \
+  || fail "Qt's messages are not in the transcript"
 [ ! -s "$work/cancelled.diff" ] || fail "cancelled: not rolled back: $(cat "$work/cancelled.diff")"
 grep -qF '"event":"undo"' "$work/cancelled.jsonl" || fail "cancelled: no undo events"
 

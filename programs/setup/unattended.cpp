@@ -66,6 +66,7 @@ void TUnattendedRun::MessageBoxAnswered(const forms::TMessageBoxRecord& record) 
   const std::string text = OneLine(record.Text);
   std::fprintf(stderr, "[%s] %s -> %s\n", OneLine(record.Caption).c_str(), text.c_str(),
                record.Answer.c_str());
+  lastBox_ = text;
   // The first error is the reason; "setup did not complete" after it says nothing new.
   if (record.Icon == "stop" && problem_.empty()) problem_ = text;
 }
@@ -136,12 +137,13 @@ void TUnattendedRun::ActOnPage(const std::string& page) {
       (restart_ ? wizard->YesRadio : wizard->NoRadio)->AutomationCheck(true);
   }
   const TWizardPage before = wizard->CurrentPage;
+  lastBox_.clear();
   wizard->NextButton->AutomationClick();
   QPointer<QWidget> widget = wizard->Widget();
   QTimer::singleShot(kStuckMs, context_.get(), [this, widget, wizard, before, page] {
     if (!widget || InstallForm || !wizard->Visible() || wizard->CurrentPage != before) return;
     Refuse("the wizard stays on the page " + page + " with its defaults" +
-           (problem_.empty() ? std::string() : ": " + problem_));
+           (lastBox_.empty() ? std::string() : ": " + lastBox_));
   });
 }
 

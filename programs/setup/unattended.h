@@ -42,6 +42,7 @@ class TUnattendedRun : public forms::TFormsListener {
   bool leaving_ = false;  // the run left a prompt: the leave question that follows is a yes
   bool terminal_;
   std::string problem_;
+  std::string lastBox_;  // the text of the last message box, for a page that Next cannot leave
   int shownPercent_ = -1;
   bool progressLineOpen_ = false;
   std::unique_ptr<QObject> context_;

@@ -1,15 +1,12 @@
 #include "programs/winsim/verify_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -20,7 +17,9 @@
 #include "platform/winsim/machine_layout.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/verify_process.h"
+#include "programs/winsim/verify_report.h"
 #include "programs/winsim/verify_snapshot.h"
+#include "programs/winsim/verify_steps.h"
 
 namespace {
 
@@ -30,150 +29,9 @@ struct TVerifyOptions {
   bool json = false, keep = false;
 };
 
-// The programs beside this one and the folder the run works in.
-struct TVerifyRun {
-  std::string winsim, setup, mksetup;
-  std::string work;
-  std::string dist, oldDist;  // folders with SETUP.EXE beside SETUP.0
-};
-
 std::string Dirname(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char buffer[4096];
-  return std::string(getcwd(buffer, sizeof buffer)) + "/" + path;
-}
-
-bool IsFile(const std::string& path) {
-  return host::Exists(path) && !host::IsFolder(path);
-}
-
-// A folder with SETUP.EXE beside SETUP.0 for the package at `given`: the folder itself when
-// it is one; its files linked beside a SETUP.EXE when it has none; a package description
-// (DESC.json, or the one .json of a folder) built with mksetup --dist.
-std::string PreparePackage(const TVerifyRun& run, const std::string& given,
-                           const std::string& name) {
-  const std::string path = Absolute(given);
-  const std::string folder = run.work + "/" + name;
-  if (host::IsFolder(path) && IsFile(path + "/SETUP.0")) {
-    if (host::Exists(path + "/SETUP.EXE")) return path;
-    host::MakeFolders(folder);
-    std::vector<std::string> names;
-    host::ListFolder(path, names);
-    for (const std::string& n : names)
-      if (symlink((path + "/" + n).c_str(), (folder + "/" + n).c_str()) != 0)
-        throw std::runtime_error("cannot link " + path + "/" + n);
-    if (symlink(run.setup.c_str(), (folder + "/SETUP.EXE").c_str()) != 0)
-      throw std::runtime_error("cannot link the setup program into " + folder);
-    return folder;
-  }
-  std::string description = path;
-  if (host::IsFolder(path)) {
-    std::vector<std::string> names, json;
-    host::ListFolder(path, names);
-    for (const std::string& n : names)
-      if (n.size() > 5 && n.compare(n.size() - 5, 5, ".json") == 0) json.push_back(n);
-    if (json.size() != 1)
-      throw EUsage(given + " holds neither SETUP.0 nor one package description (*.json)");
-    description = path + "/" + json[0];
-  } else if (!IsFile(path)) {
-    throw std::runtime_error("no package at " + given);
-  }
-  const std::string err = run.work + "/" + name + ".mksetup.txt";
-  if (RunProcess({run.mksetup, "--dist", description, folder}, {}, err, err) != 0)
-    throw std::runtime_error("mksetup cannot build " + description + ": " + ReadWholeFile(err));
-  return folder;
-}
-
-std::string Snapshot(const TVerifyRun& run, const std::string& machine) {
-  const std::string out = machine + ".snapshot.txt";
-  if (RunProcess({run.winsim, "snapshot", machine}, {}, out, "") != 0)
-    throw std::runtime_error("winsim snapshot " + machine + " failed");
-  return ReadWholeFile(out);
-}
-
-void NewMachine(const TVerifyRun& run, const std::string& machine, const std::string& profile) {
-  const std::string err = machine + ".new.txt";
-  if (RunProcess({run.winsim, "new", machine, "--profile", profile}, {}, "", err) != 0)
-    throw std::runtime_error("winsim new failed: " + ReadWholeFile(err));
-}
-
-// What an unattended setup run did.
-struct TSetupOutcome {
-  int Code = 1;
-  long long CheckPoints = 0;
-  std::string LastLine;  // setup's last line on stderr: what happened and why
-  int Changes = 0;
-  std::string ListingRoot, ListingKey;  // the uninstall listing it made
-  std::vector<std::string> OwnFiles;    // the uninstaller and its log (Windows paths, UTF-8)
-};
-
-TSetupOutcome RunSetup(const std::string& dist, const std::string& machine, const std::string& name,
-                       const std::string& script) {
-  const std::string base = machine + "." + name;
-  std::vector<std::string> env = {"WINSIM_MACHINE=" + machine, "QT_QPA_PLATFORM=offscreen",
-                                  "SETUP_SCRIPT=", "SETUP_TRANSCRIPT="};
-  if (!script.empty()) {
-    std::ofstream(base + ".script") << script;
-    env[2] = "SETUP_SCRIPT=" + base + ".script";
-  }
-  TSetupOutcome o;
-  o.Code = RunProcess({dist + "/SETUP.EXE", "--unattended", "--accept-license", "--log",
-                       base + ".jsonl", "--count-checks"},
-                      env, base + ".out", base + ".err");
-  std::istringstream out(ReadWholeFile(base + ".out")), err(ReadWholeFile(base + ".err"));
-  std::string line;
-  while (std::getline(out, line))
-    if (line.rfind("check points passed: ", 0) == 0) o.CheckPoints = std::atoll(line.c_str() + 21);
-  while (std::getline(err, line))
-    if (!line.empty()) o.LastLine = line;
-  std::istringstream log(ReadWholeFile(base + ".jsonl"));
-  while (std::getline(log, line)) {
-    const auto e = nlohmann::json::parse(line, nullptr, false);
-    if (!e.is_object() || e.value("event", "") != "change") continue;
-    if (e.contains("record")) ++o.Changes;
-    const std::string what = e.value("what", "");
-    if (what == "listing") {
-      o.ListingRoot = e.value("root", "");
-      const std::string path = e.value("path", "");
-      o.ListingKey = path.substr(path.rfind('\\') + 1);
-    }
-    if (what == "uninstaller" || what == "uninstall-log") o.OwnFiles.push_back(e.value("path", ""));
-  }
-  return o;
-}
-
-// Uninstalls through the listing, or through the log where the shell has no listing.
-std::string Uninstall(const TVerifyRun& run, const std::string& machine, const TSetupOutcome& o,
-                      const std::string& name) {
-  std::vector<std::string> args = {run.winsim, "uninstall", machine};
-  std::string how;
-  if (!o.ListingKey.empty()) {
-    args.insert(args.end(), {"--program", o.ListingRoot + "\\" + o.ListingKey});
-    how = "listing " + o.ListingRoot + "\\" + o.ListingKey;
-  } else {
-    std::string log;
-    for (const std::string& f : o.OwnFiles)
-      if (f.size() > 4 && f.compare(f.size() - 4, 4, ".dat") == 0) log = f;
-    if (log.empty()) return "";
-    args.push_back(log);
-    how = "log " + log;
-  }
-  const std::string out = machine + "." + name + ".uninstall.txt";
-  if (RunProcess(args, {"QT_QPA_PLATFORM=offscreen", "SETUP_SCRIPT=", "SETUP_TRANSCRIPT="}, out,
-                 out) != 0)
-    how += " (some steps failed)";
-  return how;
-}
-
-std::vector<TPackageEntry> Entries(const TVerifyRun& run, const std::string& dist,
-                                   const std::string& profile, const std::string& out) {
-  RunProcess({run.mksetup, "--dump", dist + "/SETUP.0", "--windows", profile}, {}, out, "");
-  return ParseDumpEntries(ReadWholeFile(out));
 }
 
 // What differs between the snapshots, each traced to its entry; a folder that stays only for
@@ -229,6 +87,8 @@ void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
 
 // --over: the old package first, then the new one over it; then both uninstalled.
 void CheckUpgrade(const TVerifyRun& run, TProfileCheck& check) {
+  // The profile's folder is made here too: CheckProfile runs beside this.
+  host::MakeFolders(run.work + "/" + check.Profile);
   const std::string machine = run.work + "/" + check.Profile + "/over";
   NewMachine(run, machine, check.Profile);
   const std::string before = Snapshot(run, machine);
@@ -312,89 +172,6 @@ void RunJobs(std::vector<std::function<void()>>& jobs, std::string& firstError) 
     threads.emplace_back(worker);
   for (std::thread& t : threads)
     t.join();
-}
-
-const char* YesNo(bool b) {
-  return b ? "yes" : "no";
-}
-
-void PrintLeft(const std::vector<TLeftItem>& left) {
-  for (const TLeftItem& l : left) {
-    if (!l.Trace.Exception.empty())
-      std::printf("  allowed  %s  (%s)\n", l.Text.c_str(), l.Trace.Exception.c_str());
-    else
-      std::printf("  %-7s  %s\n           <- %s\n", l.Change.c_str(), l.Text.c_str(),
-                  l.Trace.Entry.c_str());
-  }
-}
-
-nlohmann::ordered_json LeftJson(const std::vector<TLeftItem>& left) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const TLeftItem& l : left) {
-    nlohmann::ordered_json j;
-    j["item"] = l.Item;
-    j["change"] = l.Change;
-    j["text"] = l.Text;
-    j["entry"] = l.Trace.Entry;
-    if (!l.Trace.Exception.empty()) j["allowed"] = l.Trace.Exception;
-    out.push_back(j);
-  }
-  return out;
-}
-
-void PrintTable(const std::vector<TProfileCheck>& checks) {
-  std::printf("%-8s  %-9s  %7s  %20s  %23s\n", "profile", "installed", "changes",
-              "left after uninstall", "rollback equal / tried");
-  for (const TProfileCheck& c : checks) {
-    const std::size_t equal = c.PointsTried.size() - c.RollbackFaults.size();
-    std::printf("%-8s  %-9s  %7d  %20d  %11zu / %-9zu\n", c.Profile.c_str(), YesNo(c.Installed),
-                c.Changes, c.Leftovers(), equal, c.PointsTried.size());
-  }
-  for (const TProfileCheck& c : checks) {
-    std::printf("\n%s: ", c.Profile.c_str());
-    if (!c.Installed) {
-      std::printf("not installed: %s\n", c.Problem.c_str());
-      continue;
-    }
-    std::printf("%lld check points; uninstalled through the %s\n", c.CheckPoints,
-                c.UninstallHow.c_str());
-    PrintLeft(c.Left);
-    if (!c.Upgrade.empty()) {
-      std::printf("  upgrade: %s; left after both uninstalls:\n", c.Upgrade.c_str());
-      PrintLeft(c.UpgradeLeft);
-    }
-    for (const TRollbackFault& f : c.RollbackFaults) {
-      std::printf("  rollback at check point %lld is not complete:\n", f.Point);
-      for (const std::string& d : f.Differences)
-        std::printf("           %s\n", d.c_str());
-    }
-  }
-}
-
-nlohmann::ordered_json Json(const std::vector<TProfileCheck>& checks, bool clean) {
-  nlohmann::ordered_json out;
-  out["clean"] = clean;
-  out["profiles"] = nlohmann::ordered_json::array();
-  for (const TProfileCheck& c : checks) {
-    nlohmann::ordered_json p;
-    p["profile"] = c.Profile;
-    p["installed"] = c.Installed;
-    if (!c.Problem.empty()) p["problem"] = c.Problem;
-    p["changes"] = c.Changes;
-    p["checkPoints"] = c.CheckPoints;
-    p["uninstall"] = c.UninstallHow;
-    p["left"] = LeftJson(c.Left);
-    if (!c.Upgrade.empty()) {
-      p["upgrade"] = c.Upgrade;
-      p["leftAfterUpgrade"] = LeftJson(c.UpgradeLeft);
-    }
-    p["rollback"]["tried"] = c.PointsTried;
-    p["rollback"]["incomplete"] = nlohmann::ordered_json::array();
-    for (const TRollbackFault& f : c.RollbackFaults)
-      p["rollback"]["incomplete"].push_back({{"point", f.Point}, {"differences", f.Differences}});
-    out["profiles"].push_back(p);
-  }
-  return out;
 }
 
 std::vector<std::string> SplitProfiles(const std::string& list) {
@@ -494,9 +271,9 @@ int RunVerify(const TVerifyOptions& o) {
   for (const TProfileCheck& c : checks)
     clean = clean && c.Clean();
   if (o.json) {
-    std::cout << Json(checks, clean).dump(2) << "\n";
+    PrintVerifyJson(checks, clean);
   } else {
-    PrintTable(checks);
+    PrintVerifyTable(checks);
     std::printf("\n%s\n", clean ? "clean: nothing left behind, every rollback complete"
                                 : "not clean: see the lines above");
   }

@@ -67,7 +67,11 @@ int RunProcess(const std::vector<std::string>& argv, const std::vector<std::stri
   pid_t pid = 0;
   const int error =
       posix_spawn(&pid, argv[0].c_str(), actions.Get(), nullptr, argp.data(), envp.data());
-  if (error != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+  // The error may be the opening of an output file as well as the start itself.
+  if (error != 0)
+    throw std::runtime_error("cannot start " + argv[0] + " with its output in " +
+                             (outFile.empty() ? "/dev/null" : outFile) + ": " +
+                             std::strerror(error));
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) throw std::runtime_error("cannot wait for " + argv[0]);

@@ -33,7 +33,7 @@ run() {
   fi
   "$bin/winsim" snapshot "$work/m" >"$work/before.txt"
   local status=0
-  env -u DISPLAY -u QT_QPA_PLATFORM -u SETUP_SCRIPT -u SETUP_TRANSCRIPT WINSIM_MACHINE="$work/m" \
+  env -u DISPLAY -u QT_QPA_PLATFORM -u SETUP_SCRIPT -u SETUP_TRANSCRIPT -u XDG_RUNTIME_DIR WINSIM_MACHINE="$work/m" \
     "${envs[@]}" timeout 60 "$dist/SETUP.EXE" --log "$work/$name.jsonl" "$@" \
     </dev/null >"$work/$name.out" 2>"$work/$name.err" || status=$?
   [ $status = "$code" ] || fail "$name: exit $status, not $code: $(cat "$work/$name.err")"
@@ -50,13 +50,20 @@ run() {
 #   name        code reason     last line on stderr                                     dist
 run accepted    0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license
 cp "$work/m/drives/c/Program Files/星光记事本/unins000.dat" "$work/demo.dat"
+! "$bin/winsim" log "$work/m" | grep '^open ' || fail "accepted: the readme was opened"
 run again       0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license
+run dir-group   0 completed   "安装完成"                                               "$work/demo" -- --unattended --accept-license '/DIR=C:\星光' '/GROUP=星组'
+[ -f "$work/m/drives/c/星光/xgjsb.exe" ] && [ -d "$work/m/drives/c/WINNT/Profiles/All Users/「开始」菜单/程序/星组" ] \
+  || fail "dir-group: /DIR= and /GROUP= are not the defaults: $(ls -R "$work/m/drives/c" | head -30)"
 run refused     1 failed      "the license was not accepted: an unattended setup accepts it only with --accept-license" \
                                                                                         "$work/demo" -- --unattended
 [ ! -s "$work/refused.diff" ] || fail "refused: the machine changed: $(cat "$work/refused.diff")"
 run by-env      0 completed   "安装完成"                                               "$work/demo" SETUP_UNATTENDED=1 -- --accept-license
 run cancelled   1 cancelled   "已取消"                                                 "$work/demo" SETUP_SCRIPT="$work/cancel.script" -- --unattended --accept-license
 run misuse      2 misuse      "setup: SETUP_SCRIPT line 1: unknown command 'frobnicate'" "$work/demo" SETUP_SCRIPT="$work/bad.script" -- --unattended
+run stuck       1 failed      -                                                        "$work/demo" -- --unattended --accept-license '/DIR=C:\a|b'
+tail -n 1 "$work/stuck.err" | grep -qF 'the wizard stays on the page pgSelectFolder with its defaults: 目录名不能包括' \
+  || fail "stuck: $(cat "$work/stuck.err")"
 run no-disk     1 failed      -                                                        "$work/md/DISK1" -- --unattended --accept-license
 tail -n 1 "$work/no-disk.err" | grep -qE "^the disk with SETUP\.2 is needed; it was looked for in .+ \(.+\)$" \
   || fail "no-disk: the slice and the folder are not named: $(cat "$work/no-disk.err")"
@@ -67,7 +74,9 @@ for line in "正在建立目录..." "正在释放文件..." "正在保存卸载�
 done
 # Installing again asks whether to use the existing folder: the box and its default answer.
 grep -qE '^\[.+\] .+ -> (yes|no|ok)$' "$work/again.err" || fail "again: no box printed: $(cat "$work/again.err")"
-grep -qF '"event":"qt"' "$work/accepted.jsonl" || fail "Qt's messages are not in the transcript"
+# Without XDG_RUNTIME_DIR Qt warns about it: into the transcript, not onto the terminal.
+grep -qF '"event":"qt","type":"warning","text":"QStandardPaths: XDG_RUNTIME_DIR not set' "$work/accepted.jsonl" \
+  || fail "Qt's messages are not in the transcript"
 [ ! -s "$work/cancelled.diff" ] || fail "cancelled: not rolled back: $(cat "$work/cancelled.diff")"
 grep -qF '"event":"undo"' "$work/cancelled.jsonl" || fail "cancelled: no undo events"
 

@@ -1,10 +1,12 @@
 // Fuzz target for the Program Manager store (state/progman.json of the machine): the input
 // is the file, read with LoadProgmanGroups. A file that does not parse gives false and no
-// groups; a file that does is saved and read back to the same groups. A crash, an escaping
+// groups, and ReadProgmanGroups refuses it naming the file; a file that does is saved and
+// read back to the same groups. A crash, an escaping
 // exception or a sanitizer report is a finding. Seeds: stores written by SaveProgmanGroups.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "fuzz/fuzzmachine.h"
@@ -38,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   win::ProgmanGroups groups;
   if (!win::LoadProgmanGroups(groups)) {
     if (!groups.empty()) std::abort();
+    // The refusal names the file (and, past the JSON, the field).
+    try {
+      win::ReadProgmanGroups();
+      std::abort();
+    } catch (const std::runtime_error& e) {
+      if (std::string(e.what()).rfind(win::ProgmanStatePath() + ": ", 0) != 0) std::abort();
+    }
     return 0;
   }
   if (!win::SaveProgmanGroups(groups)) std::abort();

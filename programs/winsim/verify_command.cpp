@@ -18,6 +18,7 @@
 #include "programs/winsim/commands.h"
 #include "programs/winsim/verify_process.h"
 #include "programs/winsim/verify_report.h"
+#include "programs/winsim/verify_result.h"
 #include "programs/winsim/verify_snapshot.h"
 #include "programs/winsim/verify_steps.h"
 
@@ -282,18 +283,6 @@ int RunVerify(const TVerifyOptions& o) {
 }
 
 }  // namespace
-
-bool TProfileCheck::Clean() const {
-  return Installed && Leftovers() == 0 && RollbackFaults.empty() && !UpgradeFault;
-}
-
-int TProfileCheck::Leftovers() const {
-  int n = 0;
-  for (const auto* list : {&Left, &UpgradeLeft})
-    for (const TLeftItem& l : *list)
-      n += l.Trace.Exception.empty() ? 1 : 0;
-  return n;
-}
 
 std::vector<long long> PickCheckPoints(long long total, long long count, unsigned seed) {
   std::vector<long long> points;

@@ -3,39 +3,7 @@
 // its check points to see that each rollback leaves the machine as it was.
 #pragma once
 
-#include <string>
 #include <vector>
-
-#include "programs/winsim/verify_trace.h"
-
-struct TLeftItem {
-  std::string Item, Change, Text;
-  TTrace Trace;
-};
-
-struct TRollbackFault {
-  long long Point = 0;
-  std::vector<std::string> Differences;  // the first lines that differ
-};
-
-struct TProfileCheck {
-  std::string Profile;
-  bool Installed = false;
-  std::string Problem;  // why the install (or the uninstall) did not happen
-  int Changes = 0;
-  long long CheckPoints = 0;
-  std::string UninstallHow;
-  std::vector<TLeftItem> Left;
-  std::vector<TLeftItem> UpgradeLeft;  // with --over: what both uninstalls left
-  std::vector<long long> PointsTried;
-  std::vector<TRollbackFault> RollbackFaults;
-  std::string Upgrade;        // with --over: what the new install did to the old listing
-  bool UpgradeFault = false;  // it did not install, or the listing is not as its options say
-  std::vector<TPackageEntry> Entries;  // the package as this profile's Windows reads it
-  // Whether nothing is left but what may stay and every rollback was complete.
-  bool Clean() const;
-  int Leftovers() const;
-};
 
 // Check points to cancel at: every one (count <= 0 or >= total), or count of them spread
 // evenly over 1..total, the offset within each stretch drawn from seed.

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "programs/winsim/verify_command.h"
+#include "programs/winsim/verify_result.h"
 
 void PrintVerifyTable(const std::vector<TProfileCheck>& checks);
 void PrintVerifyJson(const std::vector<TProfileCheck>& checks, bool clean);

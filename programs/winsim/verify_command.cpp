@@ -77,6 +77,7 @@ void CheckProfile(const TVerifyRun& run, TProfileCheck& check) {
   check.Installed = o.Code == 0;
   check.CheckPoints = o.CheckPoints;
   check.Changes = o.Changes;
+  check.ChangeEvents = o.ChangeEvents;
   if (!check.Installed) {
     check.Problem = o.LastLine;
     return;

@@ -75,6 +75,9 @@ void PrintVerifyJson(const std::vector<TProfileCheck>& checks, bool clean) {
     p["installed"] = c.Installed;
     if (!c.Problem.empty()) p["problem"] = c.Problem;
     p["changes"] = c.Changes;
+    p["changeList"] = nlohmann::ordered_json::array();
+    for (const std::string& line : c.ChangeEvents)
+      p["changeList"].push_back(nlohmann::ordered_json::parse(line, nullptr, false));
     p["checkPoints"] = c.CheckPoints;
     p["uninstall"] = c.UninstallHow;
     p["left"] = LeftJson(c.Left);

@@ -22,6 +22,7 @@ struct TProfileCheck {
   bool Installed = false;
   std::string Problem;  // why the install (or the uninstall) did not happen
   int Changes = 0;
+  std::vector<std::string> ChangeEvents;  // setup --log's change events (JSON lines)
   long long CheckPoints = 0;
   std::string UninstallHow;
   std::vector<TLeftItem> Left;

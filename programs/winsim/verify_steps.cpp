@@ -97,6 +97,7 @@ TSetupOutcome RunSetup(const std::string& dist, const std::string& machine, cons
     const auto e = nlohmann::json::parse(line, nullptr, false);
     if (!e.is_object() || e.value("event", "") != "change") continue;
     if (e.contains("record")) ++o.Changes;
+    o.ChangeEvents.push_back(line);
     const std::string what = e.value("what", "");
     if (what == "listing") {
       o.ListingRoot = e.value("root", "");

@@ -31,8 +31,9 @@ struct TSetupOutcome {
   long long CheckPoints = 0;
   std::string LastLine;  // setup's last line on stderr: what happened and why
   int Changes = 0;
-  std::string ListingRoot, ListingKey;  // the uninstall listing it made
-  std::vector<std::string> OwnFiles;    // the uninstaller and its log (Windows paths, UTF-8)
+  std::string ListingRoot, ListingKey;    // the uninstall listing it made
+  std::vector<std::string> OwnFiles;      // the uninstaller and its log (Windows paths, UTF-8)
+  std::vector<std::string> ChangeEvents;  // the log's change events, as written
 };
 
 // setup --unattended --accept-license --log --count-checks on the machine, with the script

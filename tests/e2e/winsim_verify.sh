@@ -43,6 +43,8 @@ r = json.load(open(sys.argv[1]))
 p = r["profiles"][0]
 assert r["clean"] and p["profile"] == "nt351" and len(p["rollback"]["tried"]) == 2, r
 assert p["uninstall"].startswith("log "), p["uninstall"]  # no listing on NT 3.51
+files = [c["path"] for c in p["changeList"] if c["what"] == "file"]
+assert files[:2] == ["C:\\Program Files\\小工具\\甲.txt", "C:\\Program Files\\小工具\\写.sh"], files
 ' "$work/clean.jsonl" || fail "--json: $(cat "$work/clean.jsonl")"
 
 # The upgrade: the same package over itself; without hoReplaceUninstallEntry its listing is

@@ -41,7 +41,7 @@ void PrintVerifyTable(const std::vector<TProfileCheck>& checks) {
               "left after uninstall", "rollback equal / tried");
   for (const TProfileCheck& c : checks) {
     const std::size_t equal = c.PointsTried.size() - c.RollbackFaults.size();
-    std::printf("%-8s  %-9s  %7d  %20d  %11zu / %-9zu\n", c.Profile.c_str(), YesNo(c.Installed),
+    std::printf("%-8s  %-9s  %7d  %20d  %11zu / %zu\n", c.Profile.c_str(), YesNo(c.Installed),
                 c.Changes, c.Leftovers(), equal, c.PointsTried.size());
   }
   for (const TProfileCheck& c : checks) {

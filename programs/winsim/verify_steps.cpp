@@ -16,8 +16,7 @@ namespace {
 
 std::string Absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
-  char buffer[4096];
-  return std::string(getcwd(buffer, sizeof buffer)) + "/" + path;
+  return host::CurrentFolder() + "/" + path;
 }
 
 bool IsFile(const std::string& path) {

@@ -35,9 +35,11 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 until_ok 10 test -s "$work/displayfd" || { echo "SKIP: Xvfb does not start"; exit 77; }
 export DISPLAY=":$(head -1 "$work/displayfd")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox runs its start-up command once it manages windows (on a loaded machine it can take
+# a while to read its configuration and fonts).
+openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
 pids+=($!)
-until_ok 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox does not start"
+until_ok 60 test -e "$work/wm-ready" || fail "openbox does not start: $(cat "$work/openbox.log")"
 
 # A package with one file that asks before it replaces C:\WINNT\WM.TXT, which exists.
 cd "$work"
@@ -55,7 +57,7 @@ pids+=($setup)
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { [ -z "$(window "$1")" ]; }
-until_ok 60 shown '安装 - 窗口' || fail "no background window: $(cat setup.log) $(cat t 2>/dev/null) $(wmctrl -l 2>&1)"
+until_ok 60 shown '安装 - 窗口' || fail "no background window: $(cat setup.log) $(cat t 2>/dev/null) $(wmctrl -l 2>&1) $(xwininfo -root -children 2>&1)"
 background=$(window '安装 - 窗口')
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
 # above LOWER UPPER: UPPER is stacked above LOWER.

@@ -25,9 +25,7 @@ bool RecoverInterruptedInstallation() {
   return false;
 }
 
-TStopSignalHandler::TStopSignalHandler() {
-  forms::Application->WatchReadable(signals_.ReadFd(), [this] { OnSignals(); });
-}
+TStopSignalHandler::TStopSignalHandler() : watch_(signals_.ReadFd(), [this] { OnSignals(); }) {}
 
 void TStopSignalHandler::OnSignals() {
   while (const int signal = signals_.Take()) {

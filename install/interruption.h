@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "forms/app/readwatch.h"
 #include "platform/host/signals.h"
 #include "platform/machine/installlock.h"
 
@@ -32,5 +33,6 @@ class TStopSignalHandler {
  private:
   void OnSignals();
   host::StopSignals signals_;
+  forms::TReadWatch watch_;  // after signals_: it stops watching before the pipe closes
   bool stopped_ = false;
 };

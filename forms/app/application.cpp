@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPalette>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
@@ -200,12 +199,6 @@ void TApplication::EndModalWaits() {
       box->Decline();
   for (TForm* form : AllForms())
     if (form->Modal()) form->SetModalResult(mrCancel);
-}
-
-void TApplication::WatchReadable(int fd, std::function<void()> onReadable) {
-  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qtApp_ ? qtApp_.get() : qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                   [onReadable = std::move(onReadable)] { onReadable(); });
 }
 
 void TApplication::Minimize() {

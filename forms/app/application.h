@@ -62,9 +62,6 @@ class TApplication : public TObject, public TFormHost {
   // Ends every wait for the user: each message box takes its declining answer
   // (TMessageBoxDialog::Decline) and each modal form the modal result cancel.
   void EndModalWaits();
-  // Calls onReadable from the message loop whenever the host descriptor fd can be read
-  // (until the application goes).
-  void WatchReadable(int fd, std::function<void()> onReadable);
   bool Terminated() const override { return terminated_; }
   int ExitCode = 0;
 

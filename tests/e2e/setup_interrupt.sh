@@ -19,7 +19,7 @@ export QT_QPA_PLATFORM=offscreen SETUP_SCRIPT_TIMEOUT=20
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The package: 60 folders made by directory entries, 2400 files of 100 to 400 bytes in them,
+# The package: 660 folders made by directory entries, 2400 files of 100 to 400 bytes in 60 of them,
 # spread over two disks so that the second disk can be missing.
 python3 - "$work" <<'PY'
 import json, os, random, sys
@@ -37,7 +37,9 @@ files.append({"bytes": "23 21 75 6e 69 6e 73", "Flags": ["fxUninstallProgram"]})
 desc = {
     "header": {"ProductName": "中断测试", "ProductTitle": "中断测试 1.0",
                "DefaultDir": "{pf}\\中断测试", "Options": ["hoMakeUninstaller", "hoOwnAppDir"]},
-    "dirs": [{"DirName": "{app}\\d%02d" % i} for i in range(60)],
+    # 600 empty folders besides, so that the directory step lasts long enough to be hit.
+    "dirs": [{"DirName": "{app}\\d%02d" % i} for i in range(60)] +
+            [{"DirName": "{app}\\空\\e%03d" % i} for i in range(600)],
     "files": files,
     "ini": [{"IniFile": "{app}\\中断.ini", "Section": "设置", "Key": "k", "Value": "v",
              "Flags": ["nxWriteValue", "nxRemoveKeyLater"]}],

@@ -37,7 +37,3 @@ void AddUninstallCommand(CLI::App& winsim, TRunCommand& run);
 void AddHoldCommand(CLI::App& winsim, TRunCommand& run);
 void AddVerifyCommand(CLI::App& winsim, TRunCommand& run);
 void AddRecoverCommand(CLI::App& winsim, TRunCommand& run);
-
-// Qt needs a platform: without a display the boxes of a replay live offscreen. True when
-// offscreen was chosen here.
-bool UseOffscreenWithoutDisplay();

@@ -6,15 +6,12 @@
 #include <iostream>
 #include <memory>
 
-#include "automation/driver.h"
-#include "automation/start.h"
 #include "automation/transcript.h"
-#include "forms/app/application.h"
 #include "platform/base/codepage.h"
 #include "platform/machine/installlock.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
-#include "undo/messages.h"
+#include "programs/winsim/replay_app.h"
 #include "undo/recover.h"
 
 namespace {
@@ -35,14 +32,7 @@ int RunRecover(const std::string& dir) {
   if (!lock.Held())
     throw std::runtime_error("another installation program is running on this machine");
 
-  // The replay may show a box (an error of one record): offscreen, its default answers it.
-  const bool offscreen = UseOffscreenWithoutDisplay();
-  int argc = 1;
-  char name[] = "winsim";
-  char* argv[] = {name, nullptr};
-  forms::TApplication application(argc, argv);
-  application.SetTitle(UndoMessage(msgUninstallCaption));
-  if (!automation::Start() && offscreen) automation::StartScript("");
+  const TReplayApplication application("winsim recover");
 
   const TRecovery recovery = RecoverInterruptedInstall();
   int code = recovery.Complete ? 0 : 1;

@@ -8,17 +8,15 @@
 #include <stdexcept>
 
 #include "automation/driver.h"
-#include "automation/start.h"
 #include "automation/transcript.h"
 #include "common/exception.h"
-#include "forms/app/application.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/installlock.h"
 #include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/program_list.h"
-#include "undo/messages.h"
+#include "programs/winsim/replay_app.h"
 #include "undo/undolog.h"
 
 namespace {
@@ -65,17 +63,6 @@ std::string Describe(const TUndoRecord& record) {
   return line;
 }
 
-}  // namespace
-
-bool UseOffscreenWithoutDisplay() {
-  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-    return false;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  return true;
-}
-
-namespace {
-
 struct TUninstallOptions {
   std::string dir, log, program;
 };
@@ -101,18 +88,7 @@ int RunUninstall(const TUninstallOptions& o) {
   // How the messages name the log: as typed, or as the listing found it.
   const std::string logName = byProgram ? win::AnsiToUtf8(logPath) : o.log;
 
-  const bool offscreen = UseOffscreenWithoutDisplay();
-  int argc = 1;
-  char name[] = "winsim";
-  char* argv[] = {name, nullptr};
-  forms::TApplication application(argc, argv);
-  application.SetTitle(UndoMessage(msgUninstallCaption));
-  if (!automation::Start() && offscreen) {
-    // Nobody could answer a box that nobody sees: take the default buttons.
-    std::cerr << "winsim uninstall: no display and no SETUP_SCRIPT: message boxes take their "
-                 "default buttons\n";
-    automation::StartScript("");
-  }
+  const TReplayApplication application("winsim uninstall");
 
   TUndoChanges log;
   try {

@@ -42,6 +42,8 @@ class InstallJournalWriter {
   // WritebackInterval, the new entries are handed to the device without waiting. False when
   // it could not be written whole.
   bool Append(char type, const std::string& payload);
+  // Appends the entries with a single write (one call for the intents of one change).
+  bool Append(const std::vector<JournalEntry>& entries);
   // Waits until what was written is on the device (at the end of a step); nothing to do
   // when nothing was appended since the last sync. A sync waits for the file system's
   // journal, which holds the installation's own writes too: tens of milliseconds on a busy

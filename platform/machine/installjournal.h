@@ -1,8 +1,8 @@
 // The journal of a running installation (state/install.journal): a header with the product,
-// the process id and the start time, then entries appended one write each, so that a killed
-// setup leaves every entry it wrote. Each entry is framed by its length and a checksum; a
-// torn or damaged tail (a power loss between two syncs) ends the readable part. What the
-// entries mean is the undo layer's business.
+// the process id and the start time, then entries appended each whole within one write, so
+// that a killed setup leaves every entry it wrote. Each entry is framed by its length and a
+// checksum; a torn or damaged tail (a power loss between two syncs) ends the readable part. What
+// the entries mean is the undo layer's business.
 #pragma once
 
 #include <chrono>

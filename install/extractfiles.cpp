@@ -261,9 +261,10 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   temp_ = MakeUniqueFileName(dir, ".tmp");
   // The journal names the temporary file before it exists, and a destination that did not
   // exist before it is renamed there (one kept at uninstall is kept after a kill too).
-  form_.Journal.Intent(ukRemoveFile, {temp_}, 0);
-  if (!existed_ && !(entry.Flags & fxKeepAtUninstall))
-    form_.Journal.Intent(ukRemoveFile, {dest_}, 0);
+  TUndoChanges intents;
+  intents.AddChange(ukRemoveFile, {temp_}, 0);
+  if (!existed_ && !(entry.Flags & fxKeepAtUninstall)) intents.AddChange(ukRemoveFile, {dest_}, 0);
+  form_.Journal.Intents(intents);
   // Files of one folder follow one another: a folder made or found for the previous file is
   // there still.
   if (dir != madeDir_) CreateDirPath(dir, cdNoUndo);

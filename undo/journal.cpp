@@ -84,12 +84,13 @@ void TUndoJournal::Intent(TUndoKind kind, const std::vector<std::string>& string
 }
 
 void TUndoJournal::Intents(const TUndoChanges& planned) {
-  for (const TUndoRecord& record : planned.Records()) {
-    if (!Active()) return;
-    if (!Write(kJournalIntent, record.Param, record.Kind, record.Data))
-      throw Exception(UndoMessage(msgJournalWriteFailed));
-    ++nextIndex_;
-  }
+  if (!Active() || planned.Records().empty()) return;
+  std::vector<win::JournalEntry> entries;
+  for (const TUndoRecord& record : planned.Records())
+    entries.push_back(
+        {kJournalIntent, JournalRecordPayload(record.Param, record.Kind, record.Data)});
+  if (!writer_.Append(entries)) throw Exception(UndoMessage(msgJournalWriteFailed));
+  nextIndex_ += static_cast<std::uint32_t>(entries.size());
 }
 
 void TUndoJournal::End() {

@@ -29,7 +29,8 @@ class TUndoJournal : public TUndoObserver {
   // harm when the change never happened. Raises Exception when it cannot be written, so the
   // change is not made. Does nothing while the journal is not active.
   void Intent(TUndoKind kind, const std::vector<std::string>& strings, std::uint32_t param);
-  // The intents of every record of planned (records about to be added to the log).
+  // The intents of every record of planned (records about to be added to the log), in one
+  // write.
   void Intents(const TUndoChanges& planned);
   // Puts the journal on the device (the end of a step).
   void Sync() { writer_.Sync(); }

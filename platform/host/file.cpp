@@ -53,6 +53,17 @@ int File::Open(const std::string& path, const OpenMode& mode) {
   if (mode.truncate) flags |= O_TRUNC;
   if (mode.append) flags |= O_APPEND;
   if (mode.folder) flags |= O_DIRECTORY;
+  // A file made new (O_CREAT | O_EXCL follows no link and fails on anything there) is a plain
+  // file: it needs none of the checks below. What stood in its way is told as they would.
+  if (mode.create && mode.exclusive && !mode.folder) {
+    fd_ = ::open(path.c_str(), flags | O_NOCTTY, mode.permissions);
+    if (fd_ >= 0) return 0;
+    const int error = errno;
+    struct stat there;
+    if (error == EEXIST && ::stat(path.c_str(), &there) == 0 && !IsPlainFileOrFolder(there.st_mode))
+      return EACCES;
+    return error;
+  }
   // Only files and folders are opened: a FIFO, socket or device (or a link to one) could
   // block the program for ever or act on the host, and Windows would not open it as a file.
   struct stat before;

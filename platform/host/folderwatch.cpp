@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +59,10 @@ bool FolderWatch::Read(std::vector<FolderChange>& changes) {
       changes.push_back(std::move(change));
       p += sizeof event + event.len;
     }
+    // A read returns every queued notice that fits: room left for the largest one means the
+    // queue was empty at that moment, and asking again would only meet EAGAIN.
+    if (sizeof buffer - static_cast<std::size_t>(n) >= sizeof(inotify_event) + NAME_MAX + 1)
+      return true;
   }
 }
 

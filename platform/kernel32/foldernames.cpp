@@ -75,11 +75,14 @@ bool ListInto(const std::string& hostDir, FolderListing& listing) {
 // recently used folders go first when the bound or the host's number of watches is reached.
 class FolderNames {
  public:
-  bool Find(const std::string& hostDir, const std::string& name, std::string& hostName) {
+  bool Find(const std::string& hostDir, const std::string& name, std::string& hostName,
+            const host::FileStatus* known) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
-    host::FileStatus status;
-    if (host::Status(hostDir, status) != 0 || !status.IsFolder()) return false;
+    host::FileStatus looked;
+    if (!known && host::Status(hostDir, looked) != 0) return false;
+    const host::FileStatus& status = known ? *known : looked;
+    if (!status.IsFolder()) return false;
     Catch();
     Folder* folder = Known(hostDir, status);
     if (!folder) {
@@ -203,9 +206,10 @@ class FolderNames {
 
 }  // namespace
 
-bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName) {
+bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
+                      const host::FileStatus* folder) {
   static FolderNames folders;
-  return folders.Find(hostDir, name, hostName);
+  return folders.Find(hostDir, name, hostName, folder);
 }
 
 }  // namespace win

@@ -5,13 +5,18 @@
 // notices, whoever changes the folder; without notices every lookup lists the folder.
 #pragma once
 
+#include "platform/host/filestatus.h"
+
 #include <string>
 
 namespace win {
 
 // The host name of the entry of hostDir whose Windows name (code page 936) equals name
 // without regard to case; when several do, the first in name order. False when none does or
-// the folder cannot be read.
-bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName);
+// the folder cannot be read. folder (may be null) is the folder's status when the caller knows
+// it to be current (a look of this resolution, or one kept true by change notices), which
+// spares asking the host again.
+bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
+                      const host::FileStatus* folder = nullptr);
 
 }  // namespace win

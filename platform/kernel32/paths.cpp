@@ -60,14 +60,15 @@ bool Inside(const std::string& path, const std::string& root) {
 
 // Finds a name in a host folder: the exact host name first, else without regard to case,
 // else as an 8.3 alias; status tells about the entry found (a link itself, not followed).
-bool FindEntry(const std::string& hostDir, const std::string& name, std::string& hostName,
-               host::FileStatus& status) {
+// folder is hostDir's current status when known (null: looked up when needed).
+bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const std::string& name,
+               std::string& hostName, host::FileStatus& status) {
   std::string utf8 = AnsiToUtf8(name);
   if (host::LinkStatus(hostDir + "/" + utf8, status) == 0) {
     hostName = utf8;
     return true;
   }
-  bool found = FindNameInFolder(hostDir, name, hostName);
+  bool found = FindNameInFolder(hostDir, name, hostName, folder);
   if (!found && name.find('~') != std::string::npos) {
     std::vector<FolderEntry> entries;
     if (!ListFolder(hostDir, entries)) return false;
@@ -217,11 +218,15 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   // The folder that holds the last name, when it was resolved before and is kept true.
   const std::size_t folders = parts.empty() ? 0 : parts.size() - 1;
   std::string current;
+  // current's status, as looked at in this resolution or kept true since; unknown after a link.
+  host::FileStatus currentStatus;
+  bool statusKnown = true;
   std::size_t first = 0;
-  if (folders > 0 && FindResolvedFolder(root, parts, folders, current)) {
+  if (folders > 0 && FindResolvedFolder(root, parts, folders, current, currentStatus)) {
     first = folders;
   } else {
-    if (!host::IsFolder(root)) return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
+    if (host::Status(root, currentStatus) != 0 || !currentStatus.IsFolder())
+      return Fail(out.full.IsUnc() ? ERROR_BAD_NETPATH : ERROR_NOT_READY);
     current = root;
   }
   std::string rootReal;  // found when a link is met
@@ -232,7 +237,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   out.host = root;
   out.exists = out.isDir = out.isRoot = parts.empty();
   for (size_t i = first; i < parts.size(); ++i) {
-    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain);
+    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain, currentStatus);
     const std::string& name = out.full.parts[i];
     bool last = i + 1 == out.full.parts.size();
     if (!IsValidComponent(name)) return Fail(ERROR_INVALID_NAME);
@@ -240,7 +245,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     std::string hostName;
     host::FileStatus status;
     out.hostParent = current;
-    if (!FindEntry(current, name, hostName, status)) {
+    if (!FindEntry(current, statusKnown ? &currentStatus : nullptr, name, hostName, status)) {
       if (!last) return Fail(ERROR_PATH_NOT_FOUND);
       out.host = current + "/" + AnsiToUtf8(name);
       out.name = name;
@@ -257,6 +262,8 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
     }
     if (!last && !isDir) return Fail(ERROR_PATH_NOT_FOUND);
     current = next;
+    currentStatus = status;
+    statusKnown = !status.IsLink();
     if (!last) chain.push_back(next);
     if (last) {
       out.host = next;

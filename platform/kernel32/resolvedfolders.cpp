@@ -35,18 +35,19 @@ std::string NameInFolder(int watch, const std::string& fold) {
 
 class ResolvedFolders {
  public:
-  bool Find(const std::string& key, std::string& hostFolder) {
+  bool Find(const std::string& key, std::string& hostFolder, host::FileStatus& status) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
     Catch();
     auto it = folders_.find(key);
     if (it == folders_.end()) return false;
-    hostFolder = it->second;
+    hostFolder = it->second.path;
+    status = it->second.status;
     return true;
   }
 
   void Keep(const std::string& key, const std::vector<std::string>& names,
-            const std::vector<std::string>& chain) {
+            const std::vector<std::string>& chain, const host::FileStatus& status) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (owner_ != host::ProcessId()) Restart();
     Catch();
@@ -62,7 +63,7 @@ class ResolvedFolders {
     }
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
       names_.insert(NameInFolder(watches[i], Fold(names[i])));
-    folders_[key] = chain.back();
+    folders_[key] = {chain.back(), status};
   }
 
  private:
@@ -101,8 +102,12 @@ class ResolvedFolders {
   std::mutex mutex_;
   long owner_ = 0;
   std::unique_ptr<host::FolderWatch> watch_;
-  std::map<std::string, std::string> folders_;  // key: root and folded names
-  std::unordered_set<std::string> names_;       // the chains' names, by folder watch
+  struct Folder {
+    std::string path;
+    host::FileStatus status;
+  };
+  std::map<std::string, Folder> folders_;  // key: root and folded names
+  std::unordered_set<std::string> names_;  // the chains' names, by folder watch
   std::unordered_set<int> watched_;
   std::vector<host::FolderChange> changes_;
 };
@@ -115,13 +120,14 @@ ResolvedFolders& TheFolders() {
 }  // namespace
 
 bool FindResolvedFolder(const std::string& root, const std::vector<std::string>& names,
-                        std::size_t count, std::string& hostFolder) {
-  return TheFolders().Find(KeyOf(root, names, count), hostFolder);
+                        std::size_t count, std::string& hostFolder, host::FileStatus& status) {
+  return TheFolders().Find(KeyOf(root, names, count), hostFolder, status);
 }
 
 void KeepResolvedFolder(const std::string& root, const std::vector<std::string>& names,
-                        std::size_t count, const std::vector<std::string>& chain) {
-  TheFolders().Keep(KeyOf(root, names, count), names, chain);
+                        std::size_t count, const std::vector<std::string>& chain,
+                        const host::FileStatus& status) {
+  TheFolders().Keep(KeyOf(root, names, count), names, chain, status);
 }
 
 }  // namespace win

@@ -111,8 +111,14 @@ void InstallJournalWriter::Begin(const std::string& product) {
 }
 
 bool InstallJournalWriter::Append(char type, const std::string& payload) {
+  return Append({JournalEntry{type, payload}});
+}
+
+bool InstallJournalWriter::Append(const std::vector<JournalEntry>& entries) {
   if (!file_.IsOpen()) return false;
-  const std::string entry = FrameJournalEntry(type, payload);
+  std::string entry;
+  for (const JournalEntry& e : entries)
+    entry += FrameJournalEntry(e.Type, e.Payload);
   std::size_t done = 0;
   if (file_.Write(entry.data(), entry.size(), done) != 0 || done != entry.size()) return false;
   unsynced_ = true;

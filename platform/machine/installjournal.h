@@ -1,8 +1,8 @@
 // The journal of a running installation (state/install.journal): a header with the product,
-// the process id and the start time, then entries appended one write each, so that a killed
-// setup leaves every entry it wrote. Each entry is framed by its length and a checksum; a
-// torn or damaged tail (a power loss between two syncs) ends the readable part. What the
-// entries mean is the undo layer's business.
+// the process id and the start time, then entries appended each whole within one write, so
+// that a killed setup leaves every entry it wrote. Each entry is framed by its length and a
+// checksum; a torn or damaged tail (a power loss between two syncs) ends the readable part. What
+// the entries mean is the undo layer's business.
 #pragma once
 
 #include <chrono>
@@ -42,6 +42,8 @@ class InstallJournalWriter {
   // WritebackInterval, the new entries are handed to the device without waiting. False when
   // it could not be written whole.
   bool Append(char type, const std::string& payload);
+  // Appends the entries with a single write (one call for the intents of one change).
+  bool Append(const std::vector<JournalEntry>& entries);
   // Waits until what was written is on the device (at the end of a step); nothing to do
   // when nothing was appended since the last sync. A sync waits for the file system's
   // journal, which holds the installation's own writes too: tens of milliseconds on a busy

@@ -3,6 +3,7 @@
 #include "platform/host/filesystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,22 @@ TEST(HostFiles, AFifoIsNeitherOpenedNorRead) {
   EXPECT_EQ(host::ReadFile(fifo, content), EACCES);
   EXPECT_EQ(host::WriteFile(fifo, "x"), EACCES);
   EXPECT_EQ(host::FileHead(fifo, 4), "");
+  // Making a new file where the FIFO is (or a link to it) is refused the same way, and a new
+  // file made beside it is a plain file that can be written at once.
+  ASSERT_EQ(symlink(fifo.c_str(), (folder.Path() + "/link").c_str()), 0);
+  host::OpenMode create;
+  create.access = host::Access::kWrite;
+  create.create = create.exclusive = true;
+  for (const char* name : {"/fifo", "/link"}) {
+    host::File file;
+    EXPECT_EQ(file.Open(folder.Path() + name, create), EACCES) << name;
+  }
+  host::File made;
+  ASSERT_EQ(made.Open(folder.Path() + "/new", create), 0);
+  std::size_t done = 0;
+  EXPECT_EQ(made.Write("ab", 2, done), 0);
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(made.Open(folder.Path() + "/new", create), EEXIST);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ TEST(ResolvedFolders, KeptFoldersFollowChangesMadeOutsideThePlatform) {
          host::WriteFile(c + "/App/SUB/f.txt", "y");
        },
        "C:\\app\\sub\\f.txt", "App/SUB/f.txt"},
+      {"the top folder swapped for another holding a folder of the same name",
+       [](const std::string& c) {
+         host::Rename(c + "/App", c + "/Old");
+         host::MakeFolders(c + "/App/Sub");
+         host::WriteFile(c + "/App/Sub/G.txt", "g");
+       },
+       "C:\\app\\sub\\g.txt", "App/Sub/G.txt"},
       {"a name of the chain in another case beside it",
        [](const std::string& c) {
          host::MakeFolder(c + "/APP");

@@ -6,26 +6,10 @@
 #include "common/exception.h"
 #include "undo/messages.h"
 
-namespace {
-
-void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-std::uint32_t GetU32(const std::string& in, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(in[at + i]);
-  return v;
-}
-
-}  // namespace
-
 std::string JournalRecordPayload(std::uint32_t param, std::uint8_t kind, const std::string& data) {
   std::string out;
   out.reserve(5 + data.size());
-  PutU32(out, param);
+  win::PutJournalU32(out, param);
   out.push_back(static_cast<char>(kind));
   out += data;
   return out;
@@ -33,13 +17,13 @@ std::string JournalRecordPayload(std::uint32_t param, std::uint8_t kind, const s
 
 std::string JournalUndonePayload(std::uint32_t index) {
   std::string out;
-  PutU32(out, index);
+  win::PutJournalU32(out, index);
   return out;
 }
 
 bool ParseJournalRecord(const std::string& payload, TUndoRecord& record) {
   if (payload.size() < 5) return false;
-  record.Param = GetU32(payload, 0);
+  record.Param = win::GetJournalU32(payload, 0);
   record.Kind = static_cast<std::uint8_t>(payload[4]);
   record.Data = payload.substr(5);
   record.DataLength = static_cast<std::uint16_t>(std::min(record.Data.size(), kMaxUndoDataLength));
@@ -48,7 +32,7 @@ bool ParseJournalRecord(const std::string& payload, TUndoRecord& record) {
 
 bool ParseJournalUndone(const std::string& payload, std::uint32_t& index) {
   if (payload.size() != 4) return false;
-  index = GetU32(payload, 0);
+  index = win::GetJournalU32(payload, 0);
   return true;
 }
 

@@ -13,24 +13,24 @@
 
 namespace win {
 
+void PutJournalU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t GetJournalU32(const std::string& in, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(in[at + i]);
+  return v;
+}
+
 namespace {
 
 constexpr char kHeaderType = 'H';
 constexpr char kMagic[] = "anzhuang-journal-1";
 constexpr std::size_t kFrameSize = 8;  // length and checksum, 32 bits each
 constexpr std::uint32_t kMaxEntrySize = 1u << 24;
-
-void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-std::uint32_t GetU32(const std::string& in, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(in[at + i]);
-  return v;
-}
 
 // FNV-1a: enough to tell a whole entry from a torn or zero-filled one.
 std::uint32_t Checksum(const char* data, std::size_t size) {
@@ -48,8 +48,8 @@ std::string FrameJournalEntry(char type, const std::string& payload) {
   std::string out;
   out.reserve(kFrameSize + 1 + payload.size());
   const std::uint32_t size = static_cast<std::uint32_t>(payload.size() + 1);
-  PutU32(out, size);
-  PutU32(out, 0);  // the checksum, filled in below
+  PutJournalU32(out, size);
+  PutJournalU32(out, 0);  // the checksum, filled in below
   out.push_back(type);
   out += payload;
   const std::uint32_t sum = Checksum(out.data() + kFrameSize, size);
@@ -62,9 +62,9 @@ namespace {
 
 std::string HeaderPayload(const JournalHeader& h) {
   std::string out(kMagic, sizeof kMagic);  // with its 0 byte
-  PutU32(out, static_cast<std::uint32_t>(h.Pid));
-  PutU32(out, static_cast<std::uint32_t>(h.StartTime & 0xFFFFFFFF));
-  PutU32(out, static_cast<std::uint32_t>(static_cast<std::uint64_t>(h.StartTime) >> 32));
+  PutJournalU32(out, static_cast<std::uint32_t>(h.Pid));
+  PutJournalU32(out, static_cast<std::uint32_t>(h.StartTime & 0xFFFFFFFF));
+  PutJournalU32(out, static_cast<std::uint32_t>(static_cast<std::uint64_t>(h.StartTime) >> 32));
   out += h.Product;
   return out;
 }
@@ -74,9 +74,9 @@ bool ParseHeader(const std::string& payload, JournalHeader& h) {
       payload.compare(0, sizeof kMagic, kMagic, sizeof kMagic))
     return false;
   std::size_t at = sizeof kMagic;
-  h.Pid = static_cast<long>(GetU32(payload, at));
-  h.StartTime = static_cast<std::int64_t>(GetU32(payload, at + 4)) |
-                (static_cast<std::int64_t>(GetU32(payload, at + 8)) << 32);
+  h.Pid = static_cast<long>(GetJournalU32(payload, at));
+  h.StartTime = static_cast<std::int64_t>(GetJournalU32(payload, at + 4)) |
+                (static_cast<std::int64_t>(GetJournalU32(payload, at + 8)) << 32);
   h.Product = payload.substr(at + 12);
   return true;
 }
@@ -156,8 +156,8 @@ bool ReadInstallJournal(const std::string& path, JournalHeader& header,
       torn = true;
       break;
     }
-    const std::uint32_t size = GetU32(content, at);
-    const std::uint32_t sum = GetU32(content, at + 4);
+    const std::uint32_t size = GetJournalU32(content, at);
+    const std::uint32_t sum = GetJournalU32(content, at + 4);
     if (size == 0 || size > kMaxEntrySize || size > content.size() - at - kFrameSize ||
         Checksum(content.data() + at + kFrameSize, size) != sum) {
       torn = true;

@@ -23,6 +23,11 @@ struct JournalHeader {
   std::int64_t StartTime = 0;  // seconds since 1970 (UTC) when the installation began
 };
 
+// The little-endian 32-bit numbers of the journal's frames and of the payloads the undo layer
+// puts in them. GetJournalU32 reads the four bytes at at, which the caller has checked exist.
+void PutJournalU32(std::string& out, std::uint32_t v);
+std::uint32_t GetJournalU32(const std::string& in, std::size_t at);
+
 struct JournalEntry {
   char Type = 0;
   std::string Payload;

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # Writes a set of files for the benchmarks and a mksetup description of them:
-#   bench/fileset.py ROOT FILES SIZE_MIB FOLDERS
+#   bench/fileset.py ROOT FILES SIZE_MIB FOLDERS [--uninstaller]
 # ROOT/src holds FILES files of SIZE_MIB MiB in all in FOLDERS folders (log-uniform sizes from a
 # few hundred bytes to a few MiB, each half random bytes and half text), ROOT/bench.json the
-# description (zlib level 9, one slice).
+# description (zlib level 9, one slice; with --uninstaller the package makes its uninstall log).
 import json, os, random, sys
 
 root, count, total, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) << 20, int(sys.argv[4])
@@ -27,5 +27,7 @@ for i, size in enumerate(sizes):
 desc = {"header": {"ProductName": "Bench", "DefaultDir": "C:\\Bench",
                    "Options": ["hoOwnAppDir", "hoNoIconsOption"]},
         "output": {"sliceSize": 0}, "files": entries}
+if "--uninstaller" in sys.argv[5:]:
+    desc["header"]["Options"].append("hoMakeUninstaller")
 with open(os.path.join(root, "bench.json"), "w") as f:
     json.dump(desc, f)

@@ -33,34 +33,9 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "bench: $files files, $size_mib MiB, $runs runs, in $work"
 rm -rf "$work/src" "$work/pkg" "$work/runs"
-python3 - "$work/src" "$files" "$size_mib" "$folders" <<'PY'
-import json, os, random, sys
-root, count, total, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) << 20, int(sys.argv[4])
-rng = random.Random(14)
-# Log-uniform sizes, scaled to the total.
-raw = [2 ** rng.uniform(8, 22) for _ in range(count)]
-scale = total / sum(raw)
-sizes = [max(1, int(s * scale)) for s in raw]
-sizes[-1] += total - sum(sizes)
-words = b"anzhuang setup slice data file install version registry folder shell link "
-entries = []
-for i, size in enumerate(sizes):
-    folder = "d%02d" % (i % folders)
-    os.makedirs(os.path.join(root, folder), exist_ok=True)
-    name = "%s/f%05d.bin" % (folder, i)
-    half = size // 2
-    text = (words * (half // len(words) + 1))[:half]
-    with open(os.path.join(root, name), "wb") as f:
-        f.write(os.urandom(size - half) + text)
-    entries.append({"DestName": "{app}\\" + name.replace("/", "\\"), "source": "src/" + name,
-                    "FileTime": "2024-05-01 12:00:00"})
-desc = {"header": {"ProductName": "Bench", "DefaultDir": "C:\\Bench",
-                   "Options": ["hoOwnAppDir", "hoNoIconsOption"]},
-        "output": {"sliceSize": 0}, "files": entries}
-if os.environ.get("UNDO", "1") == "1":
-    desc["header"]["Options"].append("hoMakeUninstaller")
-json.dump(desc, open(os.path.join(root, "..", "bench.json"), "w"))
-PY
+uninstaller=()
+[ "$undo" = 1 ] && uninstaller=(--uninstaller)
+python3 "$(dirname "$0")/fileset.py" "$work" "$files" "$size_mib" "$folders" "${uninstaller[@]}"
 "$bin/mksetup" --dist "$work/bench.json" "$work/pkg" >/dev/null
 (cd "$work/src" && tar -I 'gzip -9' -cf "$work/pkg.tar.gz" .)
 echo "bench: package $(du -sm "$work/pkg" | cut -f1) MiB, tar.gz $(du -sm "$work/pkg.tar.gz" | cut -f1) MiB"

@@ -2,10 +2,66 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <sstream>
 
 namespace {
+
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// A section's heading of the dump: "Files (12 entries)", letters, a blank and a parenthesis
+// that begins with a number and ends the line. Sets section to its name.
+bool IsSectionHeader(const std::string& line, std::string& section) {
+  std::size_t i = 0;
+  while (i < line.size() && std::isalpha(static_cast<unsigned char>(line[i])))
+    ++i;
+  if (i == 0 || line.compare(i, 2, " (") != 0 || i + 2 >= line.size() ||
+      !std::isdigit(static_cast<unsigned char>(line[i + 2])) || line.back() != ')')
+    return false;
+  section = line.substr(0, i);
+  return true;
+}
+
+// The NAME=VALUE fields of an entry's line; a value is a quoted text (kept as written, its
+// backslash escapes included) or the characters up to the next blank.
+void ReadFields(const std::string& line, std::map<std::string, std::string>& fields) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (!IsNameChar(line[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && IsNameChar(line[end]))
+      ++end;
+    if (end + 1 >= line.size() || line[end] != '=' || IsBlank(line[end + 1])) {
+      i = end + 1;
+      continue;
+    }
+    const std::string name = line.substr(i, end - i);
+    std::size_t at = end + 1;
+    if (line[at] == '"') {
+      std::size_t k = at + 1;
+      while (k < line.size() && line[k] != '"')
+        k += (line[k] == '\\' && k + 1 < line.size()) ? 2 : 1;
+      if (k < line.size()) {
+        fields[name] = line.substr(at + 1, k - at - 1);
+        i = k + 1;
+        continue;
+      }
+    }
+    std::size_t stop = at;
+    while (stop < line.size() && !IsBlank(line[stop]))
+      ++stop;
+    fields[name] = line.substr(at, stop - at);
+    i = stop;
+  }
+}
 
 // ASCII letters without case, as Windows compares names; other bytes as they are.
 std::string Folded(std::string s) {
@@ -91,16 +147,12 @@ TTrace TraceRegistry(const std::string& root, const std::string& subkey, const s
 }  // namespace
 
 std::vector<TPackageEntry> ParseDumpEntries(const std::string& dump) {
-  static const std::regex header(R"(^([A-Za-z]+) \((\d+).*\)$)");
-  static const std::regex field(R"re(([A-Za-z0-9]+)=("((?:[^"\\]|\\.)*)"|\S+))re");
   std::vector<TPackageEntry> out;
   std::istringstream in(dump);
   std::string line, section;
   int index = 0;
-  std::smatch m;
   while (std::getline(in, line)) {
-    if (std::regex_match(line, m, header)) {
-      section = m[1];
+    if (IsSectionHeader(line, section)) {
       index = 0;
       continue;
     }
@@ -111,9 +163,7 @@ std::vector<TPackageEntry> ParseDumpEntries(const std::string& dump) {
     e.Section = section;
     e.Index = index++;
     e.Text = line.substr(2);
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), field);
-         it != std::sregex_iterator(); ++it)
-      e.Fields[(*it)[1]] = (*it)[3].matched ? (*it)[3].str() : (*it)[2].str();
+    ReadFields(line, e.Fields);
     out.push_back(std::move(e));
   }
   return out;

@@ -101,6 +101,25 @@ const char kDump[] =
     "run (1)\n"
     "  FileName=\"{app}\\写.sh\"  WorkingDir=\"{app}\"\n";
 
+TEST(VerifyTrace, DumpFieldsAreReadAsWritten) {
+  const auto entries = ParseDumpEntries(
+      "files (3)\n"
+      "  DestName=\"{app}\\a \\\"b\\\".txt\"  Flags=fxA,fxB\n"
+      "  Source=\"unclosed  x-Key=1\n"
+      "  Text=  Last=end Empty=\"\"\n");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Section, "files");
+  EXPECT_EQ(entries[0].Fields.at("DestName"), "{app}\\a \\\"b\\\".txt");  // escapes kept
+  EXPECT_EQ(entries[0].Fields.at("Flags"), "fxA,fxB");
+  // An unclosed quote is a value up to the next blank; a name starts after a non-name char.
+  EXPECT_EQ(entries[1].Fields.at("Source"), "\"unclosed");
+  EXPECT_EQ(entries[1].Fields.at("Key"), "1");
+  EXPECT_EQ(entries[2].Fields.count("Text"), 0u);  // nothing after "=" is no field
+  EXPECT_EQ(entries[2].Fields.at("Last"), "end");
+  EXPECT_EQ(entries[2].Fields.at("Empty"), "");
+  EXPECT_EQ(entries[2].Index, 2);
+}
+
 TEST(VerifyTrace, LeftoversNameTheirEntries) {
   const auto entries = ParseDumpEntries(kDump);
   const std::vector<std::string> own = {"C:\\Program Files\\App\\unins000.exe",

@@ -176,7 +176,7 @@ void TFileExtractor::Attempt(const TFileItem& entry, const TFileDataItem& data) 
     if (existed_) {
       stageText_ = EngineMessage(msgStageDeleteExisting);
       try {
-        aside = MoveExistingAside(dest_);
+        aside = MoveExistingAside(dest_, form_.Journal);
       } catch (const EInOutError& e) {
         const bool inUse =
             e.ErrorCode == win::ERROR_ACCESS_DENIED || e.ErrorCode == win::ERROR_SHARING_VIOLATION;

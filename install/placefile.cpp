@@ -7,9 +7,11 @@
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
 #include "support/instfunc.h"
+#include "undo/journal.h"
 
-std::string MoveExistingAside(const std::string& dest) {
+std::string MoveExistingAside(const std::string& dest, TUndoJournal& journal) {
   const std::string aside = MakeUniqueFileName(ExtractFilePath(dest), ".tmp");
+  journal.Aside(aside, dest);
   if (!win::MoveFileA(dest, aside)) RaiseLastSystemError();
   return aside;
 }

@@ -5,10 +5,13 @@
 
 #include <string>
 
+class TUndoJournal;
+
 // Moves the existing file dest to a new unique name (qz-XXXXX.tmp) in its own directory and
-// returns that name. Raises EInOutError with the system error (for example 32, sharing
+// returns that name; the journal names both first, so that a kill before the new file takes
+// its place loses nothing. Raises EInOutError with the system error (for example 32, sharing
 // violation, for a file in use) when it cannot be moved; dest is then untouched.
-std::string MoveExistingAside(const std::string& dest);
+std::string MoveExistingAside(const std::string& dest, TUndoJournal& journal);
 
 // Renames temp to dest. When that fails and an existing file was moved aside (aside not
 // empty), the existing file is moved back to dest before EInOutError is raised. After a

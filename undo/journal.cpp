@@ -30,6 +30,18 @@ bool ParseJournalRecord(const std::string& payload, TUndoRecord& record) {
   return true;
 }
 
+std::string JournalAsidePayload(const std::string& aside, const std::string& dest) {
+  return aside + '\0' + dest;
+}
+
+bool ParseJournalAside(const std::string& payload, std::string& aside, std::string& dest) {
+  const std::size_t zero = payload.find('\0');
+  if (zero == std::string::npos || zero == 0 || zero + 1 >= payload.size()) return false;
+  aside = payload.substr(0, zero);
+  dest = payload.substr(zero + 1);
+  return true;
+}
+
 bool ParseJournalUndone(const std::string& payload, std::uint32_t& index) {
   if (payload.size() != 4) return false;
   index = win::GetJournalU32(payload, 0);
@@ -75,6 +87,12 @@ void TUndoJournal::Intents(const TUndoChanges& planned) {
         {kJournalIntent, JournalRecordPayload(record.Param, record.Kind, record.Data)});
   if (!writer_.Append(entries)) throw Exception(UndoMessage(msgJournalWriteFailed));
   nextIndex_ += static_cast<std::uint32_t>(entries.size());
+}
+
+void TUndoJournal::Aside(const std::string& aside, const std::string& dest) {
+  if (!Active()) return;
+  if (!writer_.Append(kJournalAside, JournalAsidePayload(aside, dest)))
+    throw Exception(UndoMessage(msgJournalWriteFailed));
 }
 
 void TUndoJournal::End() {

@@ -32,6 +32,10 @@ class TUndoJournal : public TUndoObserver {
   // The intents of every record of planned (records about to be added to the log), in one
   // write.
   void Intents(const TUndoChanges& planned);
+  // An existing file about to be moved aside (renamed to aside) while a new one takes its
+  // place: a recovery puts it back when the new file never got there, and deletes the old
+  // copy when it did. Raises Exception when it cannot be written, so the file is not moved.
+  void Aside(const std::string& aside, const std::string& dest);
   // Puts the journal on the device (the end of a step).
   void Sync() { writer_.Sync(); }
   // The installation is over: stops following the log and removes the journal.
@@ -50,10 +54,11 @@ class TUndoJournal : public TUndoObserver {
 };
 
 // The journal's entry types: a record of the undo log, an intent, a record undone (by its
-// index among the records and intents).
+// index among the records and intents), an existing file moved aside.
 constexpr char kJournalRecord = 'R';
 constexpr char kJournalIntent = 'I';
 constexpr char kJournalUndone = 'U';
+constexpr char kJournalAside = 'A';
 
 // The payload of a record or intent entry: param (32 bits), kind (8 bits), the record's
 // data; of an undone entry: the index (32 bits).
@@ -62,3 +67,6 @@ std::string JournalUndonePayload(std::uint32_t index);
 // False for a payload too short to hold a record.
 bool ParseJournalRecord(const std::string& payload, TUndoRecord& record);
 bool ParseJournalUndone(const std::string& payload, std::uint32_t& index);
+// The payload of a moved-aside entry: the name set aside, a 0 byte, the file's own name.
+std::string JournalAsidePayload(const std::string& aside, const std::string& dest);
+bool ParseJournalAside(const std::string& payload, std::string& aside, std::string& dest);

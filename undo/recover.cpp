@@ -73,6 +73,29 @@ std::size_t RemoveTempLeftovers(const std::set<std::string>& folders, std::int64
   return removed;
 }
 
+bool PathExists(const std::string& path) {
+  return win::GetFileAttributesA(path) != win::INVALID_FILE_ATTRIBUTES;
+}
+
+// Existing files that the file step had moved aside, newest first: one whose replacement
+// never took its place goes back to it; the old copy of one that was replaced goes, as the
+// step would have deleted it. Done before the replay, which then meets the files as they were
+// before the step. Returns whether every file could be put back.
+bool SettleFilesSetAside(const std::vector<win::JournalEntry>& entries, std::size_t& removed) {
+  bool ok = true;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    std::string aside, dest;
+    if (it->Type != kJournalAside || !ParseJournalAside(it->Payload, aside, dest)) continue;
+    if (!PathExists(aside)) continue;  // not moved yet, or put back or deleted by the step
+    if (!PathExists(dest)) {
+      if (!win::MoveFileA(aside, dest)) ok = false;
+    } else if (win::DeleteFileA(aside)) {
+      ++removed;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 TRecovery RecoverInterruptedInstall() {
@@ -125,14 +148,14 @@ TRecovery RecoverInterruptedInstall() {
   }
   result.Undone = log.Count();
 
-  bool ok = true;
+  bool ok = SettleFilesSetAside(entries, result.TempFiles);
   {
     TUndoneMarker marker(std::move(indexOf));
     log.AddObserver(&marker);
-    ok = log.Replay(false);
+    ok = log.Replay(false) && ok;
     log.RemoveObserver(&marker);
   }
-  if (readable) result.TempFiles = RemoveTempLeftovers(folders, header.StartTime);
+  if (readable) result.TempFiles += RemoveTempLeftovers(folders, header.StartTime);
   result.Complete = ok && (host::RemoveFile(path) == 0 || !host::Exists(path));
   return result;
 }

@@ -155,4 +155,30 @@ TEST_F(RecoverTest, TemporaryFilesOfTheRunGoWithoutTheirIntents) {
   EXPECT_TRUE(Exists("C:\\Other\\qz-NEW01.tmp"));
 }
 
+// A kill while an existing file is replaced: moved aside and its replacement not yet in place,
+// the old file comes back; replaced but the old copy not yet deleted, the copy goes; not yet
+// moved, nothing happens.
+TEST_F(RecoverTest, AFileMovedAsideComesBackUnlessItsReplacementTookItsPlace) {
+  machine_.WriteHostFile("C:\\App\\a.txt", "old a");
+  machine_.WriteHostFile("C:\\App\\b.txt", "new b");
+  machine_.WriteHostFile("C:\\App\\c.txt", "old c");
+  {
+    TUndoChanges log;
+    TUndoJournal journal;
+    journal.Begin(log, "App");
+    journal.Aside("C:\\App\\qz-AAAAA.tmp", "C:\\App\\a.txt");
+    ASSERT_TRUE(win::MoveFileA("C:\\App\\a.txt", "C:\\App\\qz-AAAAA.tmp"));  // killed here
+    journal.Aside("C:\\App\\qz-BBBBB.tmp", "C:\\App\\b.txt");
+    machine_.WriteHostFile("C:\\App\\qz-BBBBB.tmp", "old b");  // b replaced, copy not deleted
+    journal.Aside("C:\\App\\qz-CCCCC.tmp", "C:\\App\\c.txt");  // killed before the move
+  }
+  const TRecovery recovery = RecoverInterruptedInstall();
+  EXPECT_TRUE(recovery.Complete);
+  EXPECT_EQ(machine_.ReadHostFile("C:\\App\\a.txt"), "old a");
+  EXPECT_EQ(machine_.ReadHostFile("C:\\App\\b.txt"), "new b");
+  EXPECT_EQ(machine_.ReadHostFile("C:\\App\\c.txt"), "old c");
+  for (const char* name : {"C:\\App\\qz-AAAAA.tmp", "C:\\App\\qz-BBBBB.tmp"})
+    EXPECT_FALSE(Exists(name)) << name;
+}
+
 }  // namespace

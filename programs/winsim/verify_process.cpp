@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/host/filesystem.h"
 
 extern char** environ;
 
@@ -79,8 +79,7 @@ int RunProcess(const std::vector<std::string>& argv, const std::vector<std::stri
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (host::ReadFile(path, text) != 0) text.clear();
+  return text;
 }

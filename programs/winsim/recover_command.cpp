@@ -8,8 +8,6 @@
 
 #include "automation/transcript.h"
 #include "platform/base/codepage.h"
-#include "platform/machine/installlock.h"
-#include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/replay_app.h"
 #include "undo/recover.h"
@@ -26,11 +24,7 @@ std::string UtcText(std::int64_t seconds) {
 }
 
 int RunRecover(const std::string& dir) {
-  win::SetCurrentMachine(win::Machine::Open(dir));
-  win::CurrentMachine().RequireWritable();
-  const win::InstallLock lock;
-  if (!lock.Held())
-    throw std::runtime_error("another installation program is running on this machine");
+  const auto lock = OpenMachineForReplay(dir);
 
   const TReplayApplication application("winsim recover");
 

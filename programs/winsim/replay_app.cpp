@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 
 #include "automation/driver.h"
 #include "automation/start.h"
 #include "forms/app/application.h"
+#include "platform/machine/machine.h"
 #include "undo/messages.h"
 
 namespace {
@@ -19,6 +21,15 @@ bool UseOffscreenWithoutDisplay() {
 }
 
 }  // namespace
+
+std::unique_ptr<win::InstallLock> OpenMachineForReplay(const std::string& dir) {
+  win::SetCurrentMachine(win::Machine::Open(dir));
+  win::CurrentMachine().RequireWritable();
+  auto lock = std::make_unique<win::InstallLock>();
+  if (!lock->Held())
+    throw std::runtime_error("another installation program is running on this machine");
+  return lock;
+}
 
 TReplayApplication::TReplayApplication(const std::string& command) {
   const bool offscreen = UseOffscreenWithoutDisplay();

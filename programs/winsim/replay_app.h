@@ -6,9 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine/installlock.h"
+
 namespace forms {
 class TApplication;
 }
+
+// Makes the machine in dir current for a replay: it must be writable, and no setup may work
+// on it meanwhile, so its installation lock is taken for as long as the result lives. Throws
+// std::runtime_error when the machine cannot be opened, is read-only or is busy.
+std::unique_ptr<win::InstallLock> OpenMachineForReplay(const std::string& dir);
 
 class TReplayApplication {
  public:

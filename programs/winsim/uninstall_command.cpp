@@ -12,8 +12,6 @@
 #include "common/exception.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel32/paths.h"
-#include "platform/machine/installlock.h"
-#include "platform/machine/machine.h"
 #include "programs/winsim/commands.h"
 #include "programs/winsim/program_list.h"
 #include "programs/winsim/replay_app.h"
@@ -70,11 +68,7 @@ struct TUninstallOptions {
 int RunUninstall(const TUninstallOptions& o) {
   const bool byProgram = !o.program.empty();
   if (byProgram == !o.log.empty()) throw EUsage("give either PATH-OF-LOG or --program KEY");
-  win::SetCurrentMachine(win::Machine::Open(o.dir));
-  win::CurrentMachine().RequireWritable();
-  const win::InstallLock lock;  // no setup may work on the machine meanwhile
-  if (!lock.Held())
-    throw std::runtime_error("another installation program is running on this machine");
+  const auto lock = OpenMachineForReplay(o.dir);
   std::string logPath;
   if (byProgram) {
     // The log lies beside the uninstaller that the listing starts.

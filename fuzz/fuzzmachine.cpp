@@ -1,13 +1,21 @@
 #include "fuzz/fuzzmachine.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/machine.h"
@@ -31,9 +39,21 @@ void RemoveMachine() {
   if (!Dir().empty()) ::nftw(Dir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// The drives' folders and files as the machine was made, host paths below drives/.
+// A folder of the drives as the machine was made: its host path, the folder holding it (an
+// index into the layout, -1 for drives/) and its entries, sorted by name, each marked as a
+// folder or not.
+struct TMadeFolder {
+  std::string path;
+  int parent;
+  std::vector<std::pair<std::string, bool>> entries;
+};
+
+// Every folder below drives/ (drives/ too), each after the folder that holds it, and an
+// inotify watch on each: a reset looks only at the folders that had events since the last one.
 struct TLayout {
-  std::set<std::string> folders, files;
+  std::vector<TMadeFolder> folders;
+  int events = -1;
+  std::map<int, std::size_t> watched;  // watch descriptor -> folder
 };
 
 TLayout& MadeLayout() {
@@ -45,37 +65,148 @@ std::string DrivesDir() {
   return Dir() + "/m/drives";
 }
 
-void RecordLayout() {
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(DrivesDir(), error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error))
-      MadeLayout().folders.insert(it->path().string());
-    else
-      MadeLayout().files.insert(it->path().string());
+// What changes a folder's entries or the folder itself.
+constexpr std::uint32_t kWatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+void Watch(std::size_t folder) {
+  TLayout& layout = MadeLayout();
+  const int watch =
+      ::inotify_add_watch(layout.events, layout.folders[folder].path.c_str(), kWatchedEvents);
+  if (watch < 0) std::abort();
+  layout.watched[watch] = folder;
+}
+
+bool IsFolderEntry(int dir, const struct dirent* entry) {
+  if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
+  struct stat status;
+  return ::fstatat(dir, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISDIR(status.st_mode);
+}
+
+bool IsDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+void RecordFolder(const std::string& path, int parent) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) std::abort();
+  TLayout& layout = MadeLayout();
+  const std::size_t at = layout.folders.size();
+  layout.folders.push_back({path, parent, {}});
+  Watch(at);
+  std::vector<std::string> folders;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    if (IsDot(entry->d_name)) continue;
+    const bool folder = IsFolderEntry(::dirfd(dir), entry);
+    layout.folders[at].entries.emplace_back(entry->d_name, folder);
+    if (folder) folders.push_back(path + "/" + entry->d_name);
   }
+  ::closedir(dir);
+  std::sort(layout.folders[at].entries.begin(), layout.folders[at].entries.end());
+  for (const std::string& folder : folders)
+    RecordFolder(folder, static_cast<int>(at));
+}
+
+void RecordLayout() {
+  MadeLayout().events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (MadeLayout().events < 0) std::abort();
+  RecordFolder(DrivesDir(), -1);
+}
+
+// Whether the folder held the entry, of that kind, when the machine was made.
+bool WasMade(const TMadeFolder& folder, const std::string& name, bool isFolder) {
+  const auto& entries = folder.entries;
+  auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(name, false));
+  return it != entries.end() && it->first == name && it->second == isFolder;
+}
+
+// Marks the folders whose watches reported an event; all of them when events were lost. Returns
+// whether there was any event.
+bool TakeEvents(std::vector<bool>& changed) {
+  TLayout& layout = MadeLayout();
+  alignas(struct inotify_event) char buffer[16384];
+  bool any = false;
+  for (;;) {
+    const ssize_t got = ::read(layout.events, buffer, sizeof buffer);
+    if (got <= 0) break;
+    any = true;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        changed.assign(changed.size(), true);
+        continue;
+      }
+      const auto watched = layout.watched.find(event->wd);
+      if (watched != layout.watched.end()) changed[watched->second] = true;
+    }
+  }
+  return any;
+}
+
+// Lays out one folder again: made when it went, the entries added since removed (a made entry
+// of the other kind too). Marks its made folders for a look when any of its entries went.
+void ResetFolder(std::size_t index, std::vector<bool>& check) {
+  const TMadeFolder& folder = MadeLayout().folders[index];
+  std::size_t kept = 0;
+  DIR* dir = ::opendir(folder.path.c_str());
+  if (dir) {
+    std::vector<std::string> added;
+    while (const struct dirent* entry = ::readdir(dir)) {
+      if (IsDot(entry->d_name)) continue;
+      if (WasMade(folder, entry->d_name, IsFolderEntry(::dirfd(dir), entry)))
+        ++kept;
+      else
+        added.push_back(folder.path + "/" + entry->d_name);
+    }
+    ::closedir(dir);
+    std::error_code error;
+    for (const std::string& path : added)
+      std::filesystem::remove_all(path, error);
+  } else {
+    // Gone, or a file in its place that its parent's look removed; the parent is there.
+    ::mkdir(folder.path.c_str(), 0777);
+  }
+  if (kept == folder.entries.size()) return;
+  const std::vector<TMadeFolder>& folders = MadeLayout().folders;
+  for (std::size_t child = index + 1; child < folders.size(); ++child)
+    if (folders[child].parent == static_cast<int>(index)) check[child] = true;
+}
+
+// Adds a file to the made entries of its folder (which must be a made one).
+void KeepFile(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  for (TMadeFolder& folder : MadeLayout().folders) {
+    if (folder.path.size() != slash || path.compare(0, slash, folder.path) != 0) continue;
+    const std::pair<std::string, bool> entry(path.substr(slash + 1), false);
+    auto it = std::lower_bound(folder.entries.begin(), folder.entries.end(), entry);
+    if (it == folder.entries.end() || *it != entry) folder.entries.insert(it, entry);
+    return;
+  }
+  std::abort();
 }
 
 }  // namespace
 
-void ResetMachineDrives() {
+void ResetMachineDrives(const std::vector<THostFile>& files) {
   FuzzMachineDir();
-  const TLayout& made = MadeLayout();
-  std::vector<std::filesystem::path> added;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(DrivesDir(), error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    const std::string path = it->path().string();
-    const bool folder = it->is_directory(error) && !it->is_symlink(error);
-    if (folder ? made.folders.count(path) == 0 : made.files.count(path) == 0) {
-      added.push_back(it->path());
-      if (folder) it.disable_recursion_pending();
-    }
+  TLayout& layout = MadeLayout();
+  static std::set<std::string> kept;
+  for (const THostFile& file : files)
+    if (kept.insert(file.path).second) KeepFile(file.path);
+  std::vector<bool> check(layout.folders.size(), false);
+  if (TakeEvents(check)) {
+    for (std::size_t i = 0; i < layout.folders.size(); ++i)
+      if (check[i]) ResetFolder(i, check);
+    // A folder laid out again, or another one moved to its place, is a new watch.
+    for (std::size_t i = 0; i < layout.folders.size(); ++i)
+      if (check[i]) Watch(i);
   }
-  for (const std::filesystem::path& path : added)
-    std::filesystem::remove_all(path, error);
-  for (const std::string& folder : made.folders)
-    std::filesystem::create_directories(folder, error);
+  for (const THostFile& file : files)
+    if (!WriteHostBytes(file.path, file.bytes)) std::abort();
+  // What the reset itself did is no change of the next input.
+  TakeEvents(check);
 }
 
 const std::string& FuzzMachineDir(bool win95) {
@@ -99,9 +230,15 @@ const std::string& FuzzMachineDir(bool win95) {
 }
 
 bool WriteHostBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return out.good();
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(file, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return ::close(file) == 0 && done == bytes.size();
 }
 
 }  // namespace fuzzing

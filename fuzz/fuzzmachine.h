@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fuzzing {
 
@@ -11,10 +12,18 @@ namespace fuzzing {
 // would measure nothing.
 const std::string& FuzzMachineDir(bool win95 = false);
 
-// Puts the machine's drives back as they were made: removes every file and folder added
-// since (an input's renames pile up otherwise, and every later lookup lists them) and lays
-// out again the folders that went. Cheap next to making a machine.
-void ResetMachineDrives();
+// A host file and its bytes.
+struct THostFile {
+  std::string path, bytes;
+};
+
+// Puts the machine's drives back as they were made, the given files (in folders the machine
+// was made with) among them: removes every file and folder added since (an input's renames
+// pile up otherwise, and every later lookup lists them), lays out again the folders that
+// went and writes the given files afresh. Only the folders that changed since the last reset
+// are looked at (inotify tells which), so a reset after an input that moved nothing costs a
+// system call and the writes of the files.
+void ResetMachineDrives(const std::vector<THostFile>& files = {});
 
 // Writes bytes to a host file, replacing it; returns false when it cannot.
 bool WriteHostBytes(const std::string& path, const std::string& bytes);

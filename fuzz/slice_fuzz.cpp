@@ -6,12 +6,14 @@
 // Exception) is fine; an installed file must hold exactly what its entry says. A crash, a
 // hang, a temporary file left behind or a sanitizer report is a finding. Seeds: the intact
 // slice (ANZHUANG_FUZZ_WRITE_SEED=DIR makes the target write it there and end).
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,11 +85,6 @@ TFixture& Fixture() {
   return *fixture;
 }
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -107,7 +104,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TFixture& fixture = Fixture();
-  const std::string slice = win::ResolvePath("C:\\Src\\SETUP.1");
+  // Host paths resolved once: every input leaves the folders as the first one made them.
+  static const std::string slice = win::ResolvePath("C:\\Src\\SETUP.1");
   if (slice.empty() ||
       !fuzzing::WriteHostBytes(slice, std::string(reinterpret_cast<const char*>(data), size)))
     std::abort();
@@ -121,17 +119,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DataFiles().DestFile.Close();
   // An installed file has the size of its entry (the step checks the size and the Adler
   // sum; the sum is too weak to promise the bytes themselves); no temporary file stays.
+  static const std::vector<std::string> hosts = [] {
+    std::vector<std::string> paths;
+    for (const std::string& name : kNames)
+      paths.push_back(win::ResolvePath(name));
+    return paths;
+  }();
   for (std::size_t i = 0; i < kNames.size(); ++i) {
-    const std::string host = win::ResolvePath(kNames[i]);
-    std::error_code error;
-    if (!host.empty() && std::filesystem::exists(host, error) &&
-        ReadHost(host).size() != fixture.contents[i].size())
+    struct stat status;
+    if (hosts[i].empty() || ::lstat(hosts[i].c_str(), &status) != 0) continue;
+    if (!S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) != fixture.contents[i].size())
       std::abort();
     win::DeleteFileA(kNames[i]);
   }
-  std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(fuzzing::FuzzMachineDir() + "/drives/c/App", error))
-    if (entry.path().extension() == ".tmp") std::abort();
+  static const std::string app = fuzzing::FuzzMachineDir() + "/drives/c/App";
+  if (DIR* dir = ::opendir(app.c_str())) {
+    bool temporary = false;
+    while (const struct dirent* entry = ::readdir(dir)) {
+      const std::size_t length = std::strlen(entry->d_name);
+      temporary = temporary || (length > 4 && std::strcmp(entry->d_name + length - 4, ".tmp") == 0);
+    }
+    ::closedir(dir);
+    if (temporary) std::abort();
+  }
   return 0;
 }

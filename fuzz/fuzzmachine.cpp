@@ -7,13 +7,13 @@
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -40,12 +40,14 @@ void RemoveMachine() {
 }
 
 // A folder of the drives as the machine was made: its host path, the folder holding it (an
-// index into the layout, -1 for drives/) and its entries, sorted by name, each marked as a
-// folder or not.
+// index into the layout, -1 for drives/), its entries, sorted by name, each marked as a
+// folder or not, and how many of them are folders.
 struct TMadeFolder {
   std::string path;
   int parent;
   std::vector<std::pair<std::string, bool>> entries;
+  std::size_t folders = 0;
+  int watch = -1;  // its inotify watch
 };
 
 // Every folder below drives/ (drives/ too), each after the folder that holds it, and an
@@ -53,7 +55,6 @@ struct TMadeFolder {
 struct TLayout {
   std::vector<TMadeFolder> folders;
   int events = -1;
-  std::map<int, std::size_t> watched;  // watch descriptor -> folder
 };
 
 TLayout& MadeLayout() {
@@ -74,35 +75,60 @@ void Watch(std::size_t folder) {
   const int watch =
       ::inotify_add_watch(layout.events, layout.folders[folder].path.c_str(), kWatchedEvents);
   if (watch < 0) std::abort();
-  layout.watched[watch] = folder;
-}
-
-bool IsFolderEntry(int dir, const struct dirent* entry) {
-  if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
-  struct stat status;
-  return ::fstatat(dir, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISDIR(status.st_mode);
+  layout.folders[folder].watch = watch;
 }
 
 bool IsDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// Calls visit(name, isFolder) for each entry of a folder but "." and ".."; false when the
+// folder cannot be listed. getdents64 into a buffer on the stack: no allocation per look.
+template <typename Visit>
+bool ListEntries(const std::string& path, Visit visit) {
+  const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  struct Entry {  // the kernel's struct linux_dirent64
+    ino64_t inode;
+    off64_t next;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+  };
+  alignas(Entry) char buffer[8192];
+  for (;;) {
+    const long got = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+      at += entry->length;
+      if (IsDot(entry->name)) continue;
+      bool folder = entry->type == DT_DIR;
+      if (entry->type == DT_UNKNOWN) {
+        struct stat status;
+        folder = ::fstatat(dir, entry->name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISDIR(status.st_mode);
+      }
+      visit(entry->name, folder);
+    }
+  }
+  ::close(dir);
+  return true;
+}
+
 void RecordFolder(const std::string& path, int parent) {
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) std::abort();
   TLayout& layout = MadeLayout();
   const std::size_t at = layout.folders.size();
   layout.folders.push_back({path, parent, {}});
   Watch(at);
   std::vector<std::string> folders;
-  while (const struct dirent* entry = ::readdir(dir)) {
-    if (IsDot(entry->d_name)) continue;
-    const bool folder = IsFolderEntry(::dirfd(dir), entry);
-    layout.folders[at].entries.emplace_back(entry->d_name, folder);
-    if (folder) folders.push_back(path + "/" + entry->d_name);
-  }
-  ::closedir(dir);
+  const bool listed = ListEntries(path, [&](const char* name, bool isFolder) {
+    layout.folders[at].entries.emplace_back(name, isFolder);
+    if (!isFolder) return;
+    folders.push_back(path + "/" + name);
+    ++layout.folders[at].folders;
+  });
+  if (!listed) std::abort();
   std::sort(layout.folders[at].entries.begin(), layout.folders[at].entries.end());
   for (const std::string& folder : folders)
     RecordFolder(folder, static_cast<int>(at));
@@ -115,9 +141,12 @@ void RecordLayout() {
 }
 
 // Whether the folder held the entry, of that kind, when the machine was made.
-bool WasMade(const TMadeFolder& folder, const std::string& name, bool isFolder) {
+bool WasMade(const TMadeFolder& folder, const char* name, bool isFolder) {
   const auto& entries = folder.entries;
-  auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(name, false));
+  auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                             [](const std::pair<std::string, bool>& entry, const char* key) {
+                               return std::strcmp(entry.first.c_str(), key) < 0;
+                             });
   return it != entries.end() && it->first == name && it->second == isFolder;
 }
 
@@ -138,29 +167,28 @@ bool TakeEvents(std::vector<bool>& changed) {
         changed.assign(changed.size(), true);
         continue;
       }
-      const auto watched = layout.watched.find(event->wd);
-      if (watched != layout.watched.end()) changed[watched->second] = true;
+      // A watch of a folder that went matches none (and allocating here would make libFuzzer
+      // take the input for a leak).
+      for (std::size_t i = 0; i < layout.folders.size(); ++i)
+        if (layout.folders[i].watch == event->wd) changed[i] = true;
     }
   }
   return any;
 }
 
 // Lays out one folder again: made when it went, the entries added since removed (a made entry
-// of the other kind too). Marks its made folders for a look when any of its entries went.
+// of the other kind too). Marks its made folders for a look when one of them is not there.
 void ResetFolder(std::size_t index, std::vector<bool>& check) {
   const TMadeFolder& folder = MadeLayout().folders[index];
-  std::size_t kept = 0;
-  DIR* dir = ::opendir(folder.path.c_str());
-  if (dir) {
-    std::vector<std::string> added;
-    while (const struct dirent* entry = ::readdir(dir)) {
-      if (IsDot(entry->d_name)) continue;
-      if (WasMade(folder, entry->d_name, IsFolderEntry(::dirfd(dir), entry)))
-        ++kept;
-      else
-        added.push_back(folder.path + "/" + entry->d_name);
-    }
-    ::closedir(dir);
+  std::size_t foldersThere = 0;
+  std::vector<std::string> added;
+  const bool listed = ListEntries(folder.path, [&](const char* name, bool isFolder) {
+    if (!WasMade(folder, name, isFolder))
+      added.push_back(folder.path + "/" + name);
+    else if (isFolder)
+      ++foldersThere;
+  });
+  if (listed) {
     std::error_code error;
     for (const std::string& path : added)
       std::filesystem::remove_all(path, error);
@@ -168,7 +196,7 @@ void ResetFolder(std::size_t index, std::vector<bool>& check) {
     // Gone, or a file in its place that its parent's look removed; the parent is there.
     ::mkdir(folder.path.c_str(), 0777);
   }
-  if (kept == folder.entries.size()) return;
+  if (foldersThere == folder.folders) return;
   const std::vector<TMadeFolder>& folders = MadeLayout().folders;
   for (std::size_t child = index + 1; child < folders.size(); ++child)
     if (folders[child].parent == static_cast<int>(index)) check[child] = true;

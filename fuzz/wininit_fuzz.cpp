@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzzmachine.h"
 #include "platform/kernel32/paths.h"
@@ -17,14 +18,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::FuzzMachineDir(true);
   // An earlier input may have renamed files and folders, the Windows folder too: the drives
-  // go back to the machine as it was made.
-  fuzzing::ResetMachineDrives();
-  const std::string hostIni =
-      win::ResolvePath(win::CurrentMachine().WindowsDir() + "\\WININIT.INI");
-  if (hostIni.empty()) return 0;
-  fuzzing::WriteHostBytes(hostIni, std::string(reinterpret_cast<const char*>(data), size));
-  // A file for the renames and deletions to work on.
-  fuzzing::WriteHostBytes(win::ResolvePath("C:\\A.TXT"), "a");
+  // go back to the machine as it was made, with the input as WININIT.INI and a file for the
+  // renames and deletions to work on.
+  static std::vector<fuzzing::THostFile> files = {
+      {win::ResolvePath(win::CurrentMachine().WindowsDir() + "\\WININIT.INI"), ""},
+      {win::ResolvePath("C:\\A.TXT"), "a"}};
+  files[0].bytes.assign(reinterpret_cast<const char*>(data), size);
+  fuzzing::ResetMachineDrives(files);
   win::CarryOutRestart();
   return 0;
 }

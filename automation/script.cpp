@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "forms/dialogs/messageboxflags.h"
 
@@ -41,41 +42,51 @@ constexpr CommandShape kCommands[] = {
     {"cancel-at-check", 1, 1, "cancel-at-check N"},
 };
 
-void CheckArguments(const TScriptCommand& c) {
+// What is wrong with the arguments of a command of the right shape; empty when nothing is.
+std::string ArgumentFault(const TScriptCommand& c) {
   const std::string& a0 = c.Args[0];
   if (c.Name == "answer" && forms::ButtonIdFromName(a0) == 0)
-    throw EScriptError(c.Line,
-                       "unknown button '" + a0 + "' (ok, cancel, abort, retry, ignore, yes or no)");
+    return "unknown button '" + a0 + "' (ok, cancel, abort, retry, ignore, yes or no)";
   if (c.Name == "check" && c.Args[1] != "on" && c.Args[1] != "off")
-    throw EScriptError(c.Line, "check wants on or off, not '" + c.Args[1] + "'");
+    return "check wants on or off, not '" + c.Args[1] + "'";
   if (c.Name == "key") {
     std::string k = Lower(a0);
     if (k != "enter" && k != "escape" && k != "tab")
-      throw EScriptError(c.Line, "unknown key '" + a0 + "' (Enter, Escape or Tab)");
+      return "unknown key '" + a0 + "' (Enter, Escape or Tab)";
   }
   if (c.Name == "wait-progress" || c.Name == "cancel-at-check") {
     bool digits =
         !a0.empty() && a0.size() <= 10 &&
         std::all_of(a0.begin(), a0.end(), [](unsigned char ch) { return std::isdigit(ch); });
     if (!digits || std::stoll(a0) > 2147483647LL)
-      throw EScriptError(c.Line, c.Name + " wants a whole number, not '" + a0 + "'");
+      return c.Name + " wants a whole number, not '" + a0 + "'";
     if (c.Name == "cancel-at-check" && std::stoll(a0) == 0)
-      throw EScriptError(c.Line, "cancel-at-check counts check points from 1, not 0");
+      return "cancel-at-check counts check points from 1, not 0";
   }
+  return "";
 }
 
 }  // namespace
 
 namespace {
 
+void AppendFaultText(std::string& text, int line, const std::string& message) {
+  if (line > 0) text.append("SETUP_SCRIPT line ").append(std::to_string(line)).append(": ");
+  text += message;
+}
+
 std::string FaultText(int line, const std::string& message) {
-  return line > 0 ? "SETUP_SCRIPT line " + std::to_string(line) + ": " + message : message;
+  std::string text;
+  AppendFaultText(text, line, message);
+  return text;
 }
 
 std::string FaultsText(const std::vector<TScriptFault>& faults) {
   std::string text;
-  for (const TScriptFault& f : faults)
-    text += (text.empty() ? "" : "\n") + FaultText(f.Line, f.Message);
+  for (const TScriptFault& f : faults) {
+    if (&f != &faults.front()) text += '\n';
+    AppendFaultText(text, f.Line, f.Message);
+  }
   return text;
 }
 
@@ -84,13 +95,15 @@ std::string FaultsText(const std::vector<TScriptFault>& faults) {
 EScriptError::EScriptError(int line, const std::string& message)
     : std::runtime_error(FaultText(line, message)), Line(line), Faults{{line, message}} {}
 
-EScriptError::EScriptError(const std::vector<TScriptFault>& faults)
+EScriptError::EScriptError(std::vector<TScriptFault> faults)
     : std::runtime_error(FaultsText(faults)),
       Line(faults.empty() ? 0 : faults.front().Line),
-      Faults(faults) {}
+      Faults(std::move(faults)) {}
 
-std::vector<std::string> SplitScriptLine(const std::string& line) {
-  std::vector<std::string> args;
+namespace {
+
+// Splits a line into args; false, with the fault's text, for a quote that is not closed.
+bool SplitLine(const std::string& line, std::vector<std::string>& args, std::string& fault) {
   size_t i = 0, n = line.size();
   while (true) {
     while (i < n && Blank(line[i]))
@@ -100,7 +113,10 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
     while (i < n && !Blank(line[i])) {
       if (line[i] == '"') {
         size_t close = line.find('"', i + 1);
-        if (close == std::string::npos) throw EScriptError(0, "a double quote is not closed");
+        if (close == std::string::npos) {
+          fault = "a double quote is not closed";
+          return false;
+        }
         arg.append(line, i + 1, close - i - 1);
         i = close + 1;
       } else {
@@ -109,35 +125,43 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
     }
     args.push_back(arg);
   }
-  return args;
+  return true;
 }
 
-namespace {
-
-// Parses one command line (not blank, not a comment); throws EScriptError naming the line.
-TScriptCommand ParseCommand(const std::string& line, size_t first, int lineNo) {
-  TScriptCommand c;
+// Parses one command line (not blank, not a comment) into c; false, with the fault's text,
+// for a bad one. A script of many bad lines is told in one error, so a bad line is no
+// exception of its own.
+bool ParseCommand(const std::string& line, size_t first, int lineNo, TScriptCommand& c,
+                  std::string& fault) {
   c.Line = lineNo;
   c.Source = line.substr(first);
   std::vector<std::string> words;
-  try {
-    words = SplitScriptLine(line);
-  } catch (const EScriptError& e) {
-    throw EScriptError(lineNo, e.Faults.front().Message);
-  }
+  if (!SplitLine(line, words, fault)) return false;
   c.Name = words[0];
   c.Args.assign(words.begin() + 1, words.end());
   const CommandShape* shape = nullptr;
   for (const CommandShape& s : kCommands)
-    if (c.Name == s.name) shape = &s;
-  if (!shape) throw EScriptError(lineNo, "unknown command '" + c.Name + "'");
-  if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
-    throw EScriptError(lineNo, std::string("usage: ") + shape->usage);
-  CheckArguments(c);
-  return c;
+    if (c.Name == s.name) {
+      shape = &s;
+      break;
+    }
+  if (!shape)
+    fault = "unknown command '" + c.Name + "'";
+  else if (c.Args.size() < shape->minArgs || c.Args.size() > shape->maxArgs)
+    fault = std::string("usage: ") + shape->usage;
+  else
+    fault = ArgumentFault(c);
+  return fault.empty();
 }
 
 }  // namespace
+
+std::vector<std::string> SplitScriptLine(const std::string& line) {
+  std::vector<std::string> args;
+  std::string fault;
+  if (!SplitLine(line, args, fault)) throw EScriptError(0, fault);
+  return args;
+}
 
 std::vector<TScriptCommand> ParseScript(const std::string& text) {
   std::vector<TScriptCommand> commands;
@@ -157,14 +181,15 @@ std::vector<TScriptCommand> ParseScript(const std::string& text) {
       if (end == text.size()) break;
       continue;
     }
-    try {
-      commands.push_back(ParseCommand(line, first, lineNo));
-    } catch (const EScriptError& e) {
-      faults.insert(faults.end(), e.Faults.begin(), e.Faults.end());
-    }
+    TScriptCommand command;
+    std::string fault;
+    if (ParseCommand(line, first, lineNo, command, fault))
+      commands.push_back(std::move(command));
+    else
+      faults.push_back({lineNo, fault});
     if (end == text.size()) break;
   }
-  if (!faults.empty()) throw EScriptError(faults);
+  if (!faults.empty()) throw EScriptError(std::move(faults));
   return commands;
 }
 

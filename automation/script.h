@@ -23,7 +23,7 @@ struct TScriptFault {
 class EScriptError : public std::runtime_error {
  public:
   EScriptError(int line, const std::string& message);
-  explicit EScriptError(const std::vector<TScriptFault>& faults);
+  explicit EScriptError(std::vector<TScriptFault> faults);
   int Line;
   std::vector<TScriptFault> Faults;
 };

@@ -1,6 +1,6 @@
 // Records read per second: the setup data reader over a file of 100,000 entries made by the
 // writer (deflated and stored blocks, from a host file, from a file of an emulated machine
-// and from memory), and the same blocks inflated in a plain zlib loop.
+// and from memory), the same blocks inflated in a plain zlib loop, and the records alone.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -161,11 +161,40 @@ void PlainZlibLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
 }
 
+template <class T>
+void CopyRecords(const std::vector<T>& from, TRecordList<T>& to) {
+  for (const T& record : from)
+    to.push_back(std::make_unique<T>(record));
+}
+
+// What no reader can avoid: the loaded records themselves, each with its own strings, made
+// from finished records (no bytes read, nothing checked) and freed, as the readers' results
+// are at the end of each of their iterations.
+void RecordsAlone(benchmark::State& state) {
+  const mksetup::TSetupContents& c = Contents();
+  for (auto _ : state) {
+    TSetupData data;
+    CopyRecords(c.Dirs, data.DirEntries);
+    CopyRecords(c.Files, data.FileEntries);
+    CopyRecords(c.FileData, data.FileDataEntries);
+    CopyRecords(c.Icons, data.IconEntries);
+    CopyRecords(c.IniEntries, data.IniEntries);
+    CopyRecords(c.RegEntries, data.RegEntries);
+    CopyRecords(c.InstallDeletes, data.InstallDeleteEntries);
+    CopyRecords(c.UninstallDeletes, data.UninstallDeleteEntries);
+    CopyRecords(c.RunEntries, data.RunEntries);
+    CopyRecords(c.UninstallRunEntries, data.UninstallRunEntries);
+    benchmark::DoNotOptimize(&data);
+  }
+  state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
+}
+
 // Argument: 0 deflated blocks, 1 stored blocks.
 BENCHMARK(ReadFromHostFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromMachineFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainZlibLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordsAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -125,12 +125,15 @@ void ReadFromMemory(benchmark::State& state) {
 }
 
 // The yardstick: the same blocks inflated one after another in a plain zlib loop (stored ones
-// copied and summed), into one reused buffer, with no records made.
+// copied and summed), into one reused buffer by one reused inflater, with no records made.
 void PlainZlibLoop(benchmark::State& state) {
   const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
   const std::string& bytes = Encoded(mode);
   const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
   std::vector<Bytef> content;
+  // One inflater, reset for every block, as the reader keeps one.
+  z_stream z{};
+  inflateInit(&z);
   for (auto _ : state) {
     std::size_t at = SetupDataFileIDSize;
     uLong check = 0;
@@ -145,19 +148,18 @@ void PlainZlibLoop(benchmark::State& state) {
         at += contentSize;
         continue;
       }
-      z_stream z{};
-      inflateInit(&z);
+      inflateReset(&z);
       z.next_in = const_cast<Bytef*>(data + at);
       z.avail_in = static_cast<uInt>(storedSize);
       z.next_out = content.data();
       z.avail_out = contentSize;
       if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("a block does not inflate");
       check += z.adler;
-      inflateEnd(&z);
       at += static_cast<std::size_t>(storedSize);
     }
     benchmark::DoNotOptimize(check);
   }
+  inflateEnd(&z);
   state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
 }
 

@@ -1,6 +1,6 @@
 // Records read per second: the setup data reader over a file of 100,000 entries made by the
 // writer (deflated and stored blocks, from a host file, from a file of an emulated machine
-// and from memory), and the same blocks inflated in a plain zlib loop.
+// and from memory), the same blocks inflated in a plain zlib loop, and the records alone.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -125,12 +125,15 @@ void ReadFromMemory(benchmark::State& state) {
 }
 
 // The yardstick: the same blocks inflated one after another in a plain zlib loop (stored ones
-// copied and summed), into one reused buffer, with no records made.
+// copied and summed), into one reused buffer by one reused inflater, with no records made.
 void PlainZlibLoop(benchmark::State& state) {
   const auto mode = static_cast<mksetup::TBlockMode>(state.range(0));
   const std::string& bytes = Encoded(mode);
   const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
   std::vector<Bytef> content;
+  // One inflater, reset for every block, as the reader keeps one.
+  z_stream z{};
+  inflateInit(&z);
   for (auto _ : state) {
     std::size_t at = SetupDataFileIDSize;
     uLong check = 0;
@@ -145,18 +148,45 @@ void PlainZlibLoop(benchmark::State& state) {
         at += contentSize;
         continue;
       }
-      z_stream z{};
-      inflateInit(&z);
+      inflateReset(&z);
       z.next_in = const_cast<Bytef*>(data + at);
       z.avail_in = static_cast<uInt>(storedSize);
       z.next_out = content.data();
       z.avail_out = contentSize;
       if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("a block does not inflate");
       check += z.adler;
-      inflateEnd(&z);
       at += static_cast<std::size_t>(storedSize);
     }
     benchmark::DoNotOptimize(check);
+  }
+  inflateEnd(&z);
+  state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
+}
+
+template <class T>
+void CopyRecords(const std::vector<T>& from, TRecordList<T>& to) {
+  for (const T& record : from)
+    to.push_back(std::make_unique<T>(record));
+}
+
+// What no reader can avoid: the loaded records themselves, each with its own strings, made
+// from finished records (no bytes read, nothing checked) and freed, as the readers' results
+// are at the end of each of their iterations.
+void RecordsAlone(benchmark::State& state) {
+  const mksetup::TSetupContents& c = Contents();
+  for (auto _ : state) {
+    TSetupData data;
+    CopyRecords(c.Dirs, data.DirEntries);
+    CopyRecords(c.Files, data.FileEntries);
+    CopyRecords(c.FileData, data.FileDataEntries);
+    CopyRecords(c.Icons, data.IconEntries);
+    CopyRecords(c.IniEntries, data.IniEntries);
+    CopyRecords(c.RegEntries, data.RegEntries);
+    CopyRecords(c.InstallDeletes, data.InstallDeleteEntries);
+    CopyRecords(c.UninstallDeletes, data.UninstallDeleteEntries);
+    CopyRecords(c.RunEntries, data.RunEntries);
+    CopyRecords(c.UninstallRunEntries, data.UninstallRunEntries);
+    benchmark::DoNotOptimize(&data);
   }
   state.SetItemsProcessed(state.iterations() * RecordCount(Contents()));
 }
@@ -166,6 +196,7 @@ BENCHMARK(ReadFromHostFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(ReadFromMachineFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFromMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainZlibLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordsAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

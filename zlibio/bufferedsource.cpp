@@ -29,6 +29,22 @@ void TBufferedSource::Read(void* buffer, std::size_t count) {
   }
 }
 
+const std::uint8_t* TBufferedSource::ReadInPlace(std::size_t count) {
+  if (count > BufferSize) return nullptr;
+  if (!Holds(count)) {
+    Fill();
+    if (!Holds(count)) return nullptr;
+  }
+  const std::uint8_t* bytes = buffer_.data() + (position_ - bufferStart_);
+  position_ += static_cast<std::int64_t>(count);
+  return bytes;
+}
+
+bool TBufferedSource::Holds(std::size_t count) const {
+  return position_ >= bufferStart_ && position_ + static_cast<std::int64_t>(count) <=
+                                          bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+}
+
 void TBufferedSource::Seek(std::int64_t position) {
   if (position < 0) RaiseNegativeOffset();
   position_ = position;

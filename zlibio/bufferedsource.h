@@ -18,6 +18,9 @@ class TBufferedSource : public TByteSource {
   // buffer does not hold goes straight into the caller's buffer. A read past the end raises
   // RaiseEndOfData after the bytes that were there (the position then stands at the end).
   void Read(void* buffer, std::size_t count) override;
+  // From the buffer, refilled at the position when it does not hold all count bytes; null
+  // for more than BufferSize bytes, or when the data ends first.
+  const std::uint8_t* ReadInPlace(std::size_t count) override;
   // Only moves the position (a negative one raises RaiseNegativeOffset); the buffer stays
   // valid and serves a later read that falls inside it.
   void Seek(std::int64_t position) override;
@@ -36,6 +39,8 @@ class TBufferedSource : public TByteSource {
 
  private:
   void Fill();
+  // Whether the buffer holds the count bytes at the position.
+  bool Holds(std::size_t count) const;
 
   std::vector<std::uint8_t> buffer_;  // allocated at the first fill
   std::int64_t bufferStart_ = 0;      // offset of buffer_[0] in the data

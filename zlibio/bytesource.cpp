@@ -20,6 +20,13 @@ void TMemorySource::Read(void* buffer, std::size_t count) {
   position_ += count;
 }
 
+const std::uint8_t* TMemorySource::ReadInPlace(std::size_t count) {
+  if (position_ > size_ || count > size_ - position_) return nullptr;
+  const std::uint8_t* bytes = data_ + position_;
+  position_ += count;
+  return bytes;
+}
+
 void TMemorySource::Seek(std::int64_t position) {
   if (position < 0) RaiseNegativeSeek();
   // Like a file, the position may lie beyond the end; the next read then fails.

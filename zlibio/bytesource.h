@@ -16,6 +16,11 @@ class TByteSource {
   // the buffer) or the read fails.
   virtual void Read(void* buffer, std::size_t count) = 0;
 
+  // The next count bytes where the source holds them in memory already, advancing past
+  // them; valid until the next call on the source. Null (position unchanged) when it does
+  // not hold them: the caller then Reads them, which also reports a read past the end.
+  virtual const std::uint8_t* ReadInPlace(std::size_t) { return nullptr; }
+
   // Moves the position to an absolute byte offset. A position beyond the end is allowed
   // (the next read fails); a negative one, or a failure, raises EInOutError.
   virtual void Seek(std::int64_t position) = 0;
@@ -54,6 +59,7 @@ class TMemorySource : public TByteSource {
   TMemorySource& operator=(const TMemorySource&) = delete;
 
   void Read(void* buffer, std::size_t count) override;
+  const std::uint8_t* ReadInPlace(std::size_t count) override;
   void Seek(std::int64_t position) override;
   std::int64_t Position() const override { return static_cast<std::int64_t>(position_); }
   std::int64_t Size() const override { return static_cast<std::int64_t>(size_); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "common/exception.h"
 #include "zlibio/inflatestream.h"
@@ -23,6 +24,9 @@ class TBlockSink {
   // Room for the next count bytes to be read into directly, or null; Added then counts them.
   virtual std::uint8_t* Room(std::size_t) { return nullptr; }
   void Added(std::size_t count) { count_ += count; }
+  // Whether the sink can take the whole content as bytes that stay where the file holds them.
+  virtual bool TakesInPlace() const { return false; }
+  virtual void PutInPlace(const std::uint8_t*, std::size_t) {}
   std::size_t Count() const { return count_; }
 
  protected:
@@ -38,6 +42,9 @@ class TBufferSink : public TBlockSink {
     if (n != 0) std::memcpy(buffer_ + count_, data, n);
     count_ += n;
     return n;
+  }
+  std::uint8_t* Room(std::size_t count) override {
+    return count <= size_ - count_ ? buffer_ + count_ : nullptr;
   }
 
  private:
@@ -59,6 +66,16 @@ class TReusedBufferSink : public TBlockSink {
   std::uint8_t* Room(std::size_t count) override {
     return count <= limit_ - count_ ? Grow(count) : nullptr;
   }
+  bool TakesInPlace() const override { return count_ == 0; }
+  void PutInPlace(const std::uint8_t* bytes, std::size_t count) override {
+    inPlace_ = bytes;
+    count_ = count;
+  }
+  // Where the content lies: in place in the file's memory, or at the start of the buffer.
+  std::string_view Content() const {
+    const char* start = inPlace_ ? reinterpret_cast<const char*>(inPlace_) : buffer_.data();
+    return std::string_view(start, count_);
+  }
 
  private:
   std::uint8_t* Grow(std::size_t count) {
@@ -74,6 +91,7 @@ class TReusedBufferSink : public TBlockSink {
 
   std::string& buffer_;
   std::size_t limit_;
+  const std::uint8_t* inPlace_ = nullptr;
 };
 
 class TStringSink : public TBlockSink {
@@ -116,7 +134,21 @@ std::int32_t WriteContent(const void* buffer, std::int32_t count, void* context)
       c->Sink->Put(static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(count)));
 }
 
+// Stored content the file holds in memory is checked where it lies, without a copy.
+bool ReadStoredContentInPlace(TByteSource& file, const TGuardedBlockHeader& header,
+                              TBlockSink& sink) {
+  const auto size = static_cast<std::size_t>(header.ContentSize);
+  if (!sink.TakesInPlace()) return false;
+  const std::uint8_t* bytes = file.ReadInPlace(size);
+  if (!bytes) return false;
+  if (adler32(adler32(0L, Z_NULL, 0), bytes, static_cast<uInt>(size)) != header.ContentAdler)
+    throw EZlibDataError();
+  sink.PutInPlace(bytes, size);
+  return true;
+}
+
 void ReadStoredContent(TByteSource& file, const TGuardedBlockHeader& header, TBlockSink& sink) {
+  if (ReadStoredContentInPlace(file, header, sink)) return;
   std::uint8_t chunk[InflateBufferSize];
   uLong adler = adler32(0L, Z_NULL, 0);
   std::int64_t left = header.ContentSize;
@@ -171,8 +203,12 @@ void ReadBlockContent(TByteSource& file, std::int32_t expectedSize, TBlockSink& 
 }  // namespace
 
 TGuardedBlockHeader ReadGuardedBlockHeader(TByteSource& file) {
-  std::uint8_t bytes[GuardedBlockHeaderSize];
-  file.Read(bytes, sizeof bytes);
+  std::uint8_t copy[GuardedBlockHeaderSize];
+  const std::uint8_t* bytes = file.ReadInPlace(sizeof copy);
+  if (!bytes) {
+    file.Read(copy, sizeof copy);
+    bytes = copy;
+  }
   TGuardedBlockHeader header;
   header.HeaderAdler = GetUInt32LE(bytes);
   header.StoredSize = GetInt32LE(bytes + 4);
@@ -191,12 +227,12 @@ void ReadGuardedBlock(TByteSource& file, void* destination, std::int32_t size) {
   ReadBlockContent(file, size, sink);
 }
 
-std::size_t ReadGuardedBlockContentAfter(TByteSource& file, const TGuardedBlockHeader& header,
-                                         std::string& buffer) {
+std::string_view ReadGuardedBlockContentAfter(TByteSource& file, const TGuardedBlockHeader& header,
+                                              std::string& buffer) {
   TReusedBufferSink sink(buffer,
                          header.ContentSize > 0 ? static_cast<std::size_t>(header.ContentSize) : 0);
   ReadContentAfterHeader(file, header, header.ContentSize, sink);
-  return sink.Count();
+  return sink.Content();
 }
 
 std::string ReadGuardedBlockContent(TByteSource& file, std::int32_t expectedSize) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "zlibio/bytesource.h"
 
@@ -35,11 +36,12 @@ std::int64_t MaxInflatedSize(std::int32_t storedSize);
 void ReadGuardedBlock(TByteSource& file, void* destination, std::int32_t size);
 
 // As ReadGuardedBlockContent for the block whose header was just read with
-// ReadGuardedBlockHeader (the position lies after it): the content goes to the start of
-// buffer, which grows to hold it and is never shrunk, so that it serves the next block
-// without allocating; returns the content's size.
-std::size_t ReadGuardedBlockContentAfter(TByteSource& file, const TGuardedBlockHeader& header,
-                                         std::string& buffer);
+// ReadGuardedBlockHeader (the position lies after it). Returns the content: stored content
+// that the file holds in memory stays where it lies (ReadInPlace); any other goes to the
+// start of buffer, which grows to hold it and is never shrunk, so that it serves the next
+// block without allocating. Valid until the next call on the file or on buffer.
+std::string_view ReadGuardedBlockContentAfter(TByteSource& file, const TGuardedBlockHeader& header,
+                                              std::string& buffer);
 
 // As ReadGuardedBlock for a block that must hold expectedSize bytes, returning the content.
 // Memory grows with the data actually read, so a damaged size never causes a large

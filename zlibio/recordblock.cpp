@@ -11,10 +11,11 @@ void ReadRecordBlock(TByteSource& file, int stringCount, std::size_t fixedSize,
                      TRecordBlockView& view) {
   // The header is checked on its own first, so that a damaged ContentSize is never trusted.
   const TGuardedBlockHeader header = ReadGuardedBlockHeader(file);
-  std::size_t left = ReadGuardedBlockContentAfter(file, header, view.content_);
+  const std::string_view content = ReadGuardedBlockContentAfter(file, header, view.content_);
+  std::size_t left = content.size();
 
   view.Strings.clear();
-  const auto* p = reinterpret_cast<const std::uint8_t*>(view.content_.data());
+  const auto* p = reinterpret_cast<const std::uint8_t*>(content.data());
   for (int i = 0; i < stringCount; ++i) {
     if (left < 4) throw EZlibDataError();
     const std::uint32_t length = GetUInt32LE(p);

@@ -26,7 +26,7 @@ TRecordBlockContent ReadRecordBlock(TByteSource& file, int stringCount, std::siz
 // so that reading many records costs no allocations but the records' own.
 class TRecordBlockView {
  public:
-  std::vector<std::string_view> Strings;  // valid until the next read into this view
+  std::vector<std::string_view> Strings;  // valid until the next read into this view or file
   const std::uint8_t* Fixed = nullptr;    // the fixed part's bytes, missing ones zero
 
  private:

@@ -25,9 +25,6 @@ constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;  // sizes and offsets are sig
 // stored stream is the same bytes however it is fed.
 constexpr std::size_t kInPiece = 4 * 65535;
 constexpr std::size_t kOutPiece = 512 * 1024;
-// Memory that all streams being made or waiting for their turn may hold together: half for
-// the finished ones, half for those in the making; beyond it a stream waits in a file.
-constexpr std::size_t kMemoryBudget = 32u << 20;
 // How far the workers may run ahead of the file being written, in files per thread; far
 // enough that a large file at the head keeps no thread waiting.
 constexpr unsigned kAheadPerThread = 64;
@@ -124,17 +121,21 @@ namespace {
 class TOrderedWork {
  public:
   TOrderedWork(const std::vector<TFileSource>& files, TBlockMode mode, unsigned threads,
-               std::string spillDir)
+               std::string spillDir, const TCompressOptions& options)
       : files_(files),
         mode_(mode),
         ahead_(kAheadPerThread * threads),
-        memoryLimit_(std::clamp<std::size_t>(kMemoryBudget / 2 / threads, 256 * 1024, 8u << 20)),
+        finishedBudget_(options.MemoryBudget / 2),
+        memoryLimit_(
+            std::clamp<std::size_t>(options.MemoryBudget / 2 / threads, 256 * 1024, 8u << 20)),
         spillDir_(std::move(spillDir)),
+        onWorkersWaiting_(options.OnWorkersWaiting),
         results_(ahead_) {}
 
   ~TOrderedWork() { Stop(); }
 
   void Start(unsigned threads) {
+    workerCount_ = threads;
     for (unsigned i = 0; i < threads; ++i)
       workers_.emplace_back([this] { Work(); });
   }
@@ -178,11 +179,21 @@ class TOrderedWork {
         std::unique_lock<std::mutex> lock(mutex_);
         // The file at the head is always begun before any other, so waiting for memory
         // never keeps it from being done and taken.
-        room_.wait(lock, [&] {
+        const auto mayGoOn = [&] {
           return stop_ || next_ >= files_.size() ||
-                 (next_ < taken_ + ahead_ && held_ < kMemoryBudget / 2);
-        });
-        if (stop_ || next_ >= files_.size()) return;
+                 (next_ < taken_ + ahead_ && held_ < finishedBudget_);
+        };
+        if (!mayGoOn()) {
+          ++waiting_;
+          NoteWaiting();
+          room_.wait(lock, mayGoOn);
+          --waiting_;
+        }
+        if (stop_ || next_ >= files_.size()) {
+          ++ended_;
+          NoteWaiting();
+          return;
+        }
         index = next_++;
       }
       TResult result;
@@ -200,11 +211,19 @@ class TOrderedWork {
     }
   }
 
+  // With the lock held: tells the observer when no worker is left compressing.
+  void NoteWaiting() {
+    if (onWorkersWaiting_ && waiting_ + ended_ == workerCount_) onWorkersWaiting_(held_);
+  }
+
   const std::vector<TFileSource>& files_;
   const TBlockMode mode_;
   const std::size_t ahead_;
-  const std::size_t memoryLimit_;
+  const std::size_t finishedBudget_;  // memory of the finished streams not yet taken
+  const std::size_t memoryLimit_;     // memory of one stream in the making
   const std::string spillDir_;
+  const std::function<void(std::size_t)> onWorkersWaiting_;
+  unsigned workerCount_ = 0;
   std::mutex mutex_;
   std::condition_variable room_;  // a worker may start the next file
   std::condition_variable done_;  // a file is done
@@ -213,6 +232,8 @@ class TOrderedWork {
   std::size_t next_ = 0;
   std::size_t taken_ = 0;
   std::size_t held_ = 0;  // memory of the finished streams not yet taken
+  unsigned waiting_ = 0;  // workers waiting for room
+  unsigned ended_ = 0;    // workers that found no file left
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };
@@ -227,12 +248,12 @@ void CompressInOrder(const std::vector<TFileSource>& files, TBlockMode mode,
   if (threads <= 1 || files.size() <= 1) {
     // One thread: the same streams, one after the other, and only one of them at a time.
     for (std::size_t i = 0; i < files.size(); ++i) {
-      TCompressedFile file = CompressFile(files[i], mode, kMemoryBudget / 2, spillDir);
+      TCompressedFile file = CompressFile(files[i], mode, options.MemoryBudget / 2, spillDir);
       take(i, file);
     }
     return;
   }
-  TOrderedWork work(files, mode, threads, spillDir);
+  TOrderedWork work(files, mode, threads, spillDir, options);
   work.Start(static_cast<unsigned>(std::min<std::size_t>(threads, files.size())));
   for (std::size_t i = 0; i < files.size(); ++i) {
     TCompressedFile file = work.Take(i);

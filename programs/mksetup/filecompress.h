@@ -2,6 +2,7 @@
 // the streams on strictly in list order, so the output does not depend on the threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,14 @@ TCompressedFile CompressFile(const TFileSource& source, TBlockMode mode, std::si
 struct TCompressOptions {
   unsigned Threads = 0;  // 0: DefaultCompressThreads()
   std::string SpillDir;  // where streams beyond the memory budget wait; "": TMPDIR or /tmp
+  // Memory that all streams being made or waiting for their turn may hold together: half
+  // for the finished ones, half for those in the making; beyond it a stream waits in a file.
+  std::size_t MemoryBudget = std::size_t{32} << 20;
+  // Called each time every worker waits (for memory, or for the files ahead to be taken) or
+  // has ended, so that nothing more is done until the next stream is taken, with the memory
+  // the finished streams not yet taken hold. It runs on a worker with the work's lock held
+  // and must not call back. For tests.
+  std::function<void(std::size_t finishedBytes)> OnWorkersWaiting;
 };
 
 // The environment's MKSETUP_THREADS when it is a number of 1 or more, else the cores this
@@ -38,7 +47,7 @@ unsigned DefaultCompressThreads();
 
 // Compresses every file and calls take(index, stream) for index 0, 1, ... in order on the
 // calling thread. At most a few files per thread are done ahead of take; together they hold
-// a bounded amount of memory, the rest of a stream waits in a temporary file. The first
+// at most about the memory budget, the rest of a stream waits in a temporary file. The first
 // error in list order (of a file or of take) stops the work and is raised.
 void CompressInOrder(const std::vector<TFileSource>& files, TBlockMode mode,
                      const TCompressOptions& options,

@@ -25,6 +25,13 @@ void RecordStream(const TCompressedFile& stream, TFileItem& item) {
   item.Adler = stream.Adler;
 }
 
+TCompressOptions CompressOptions(unsigned threads, const std::string& spillDir) {
+  TCompressOptions options;
+  options.Threads = threads;
+  options.SpillDir = spillDir;
+  return options;
+}
+
 }  // namespace
 
 void PackSlices(const TPackage& package, const TBuildOptions& options, const std::string& spillDir,
@@ -32,7 +39,7 @@ void PackSlices(const TPackage& package, const TBuildOptions& options, const std
   CheckFileCount(package);
   TSliceWriter writer(options.SliceSize, target);
   data.FileData.clear();
-  CompressInOrder(package.FileContents, options.Mode, {options.Threads, spillDir},
+  CompressInOrder(package.FileContents, options.Mode, CompressOptions(options.Threads, spillDir),
                   [&](std::size_t i, TCompressedFile& stream) {
                     RecordStream(stream, data.Files[i]);
                     TFileDataItem place = writer.BeginStream(stream.Stream.Size());
@@ -50,7 +57,8 @@ void PackDataArea(const TPackage& package, TBlockMode mode, unsigned threads,
   data.FileData.clear();
   std::uint64_t size = 0;
   CompressInOrder(
-      package.FileContents, mode, {threads, spillDir}, [&](std::size_t i, TCompressedFile& stream) {
+      package.FileContents, mode, CompressOptions(threads, spillDir),
+      [&](std::size_t i, TCompressedFile& stream) {
         RecordStream(stream, data.Files[i]);
         if (size + stream.Stream.Size() > kMaxFileSize)
           throw Exception("the file data exceeds 2 GB");

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -34,10 +35,62 @@ int OpenUnnamedFile(const std::string& dir) {
   return fd;
 }
 
+// Chunks of one size, mapped once and handed from stream to stream. Mapping, the first touch
+// of each page and unmapping all take the process's address space lock, for which the
+// compressing threads otherwise queue at every stream (and unmapping interrupts every core
+// the process runs on). Idle chunks are never more than the most that were in use at once,
+// and at most kMaxIdle.
+class TChunkPool {
+ public:
+  // Room for every idle chunk from the start: returning one never allocates.
+  explicit TChunkPool(std::size_t chunkSize) : chunkSize_(chunkSize) { idle_.reserve(kMaxIdle); }
+  ~TChunkPool() {
+    for (char* chunk : idle_)
+      munmap(chunk, chunkSize_);
+  }
+
+  char* Get() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!idle_.empty()) {
+        char* chunk = idle_.back();
+        idle_.pop_back();
+        return chunk;
+      }
+    }
+    void* chunk =
+        mmap(nullptr, chunkSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (chunk == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(chunk);
+  }
+
+  void Put(char* chunk) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (idle_.size() < kMaxIdle) {
+        idle_.push_back(chunk);
+        return;
+      }
+    }
+    munmap(chunk, chunkSize_);
+  }
+
+ private:
+  static constexpr std::size_t kMaxIdle = 48;  // 12 MiB of 256 KiB chunks
+  const std::size_t chunkSize_;
+  std::mutex mutex_;
+  std::vector<char*> idle_;
+};
+
+TChunkPool& Chunks(std::size_t chunkSize) {
+  static TChunkPool pool(chunkSize);
+  return pool;
+}
+
 }  // namespace
 
-void TSpool::TUnmap::operator()(char* chunk) const {
-  munmap(chunk, kChunk);
+void TSpool::TReturnToPool::operator()(char* chunk) const {
+  Chunks(kChunk).Put(chunk);
 }
 
 TSpool::TSpool(std::size_t memoryLimit, std::string spillDir)
@@ -75,10 +128,8 @@ void TSpool::Keep(const char* bytes, std::size_t count) {
   while (count > 0) {
     const std::size_t used = inMemory_ % kChunk;
     if (used == 0) {
-      void* chunk =
-          mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (chunk == MAP_FAILED) throw std::bad_alloc();
-      chunks_.emplace_back(static_cast<char*>(chunk));
+      chunks_.reserve(chunks_.size() + 1);  // so that the chunk below is never lost
+      chunks_.emplace_back(Chunks(kChunk).Get());
     }
     const std::size_t n = std::min(count, kChunk - used);
     std::memcpy(chunks_.back().get() + used, bytes, n);

@@ -33,17 +33,18 @@ class TSpool {
   void Spill(const char* bytes, std::size_t count);
   void Keep(const char* bytes, std::size_t count);
 
-  // Memory in chunks of a fixed size, mapped from the system and unmapped when done: no
-  // growing buffer copied and held twice, and nothing left in the allocator of a worker
-  // thread after the stream is written.
+  // Memory in chunks of a fixed size, mapped from the system: no growing buffer copied and
+  // held twice, and nothing left in the allocator of a worker thread after the stream is
+  // written. A chunk no longer used goes back to a pool that all spools share, so that the
+  // next stream reuses it instead of mapping, touching and unmapping new memory.
   static constexpr std::size_t kChunk = 256 * 1024;
-  struct TUnmap {
+  struct TReturnToPool {
     void operator()(char* chunk) const;
   };
 
   std::size_t memoryLimit_;
   std::string spillDir_;
-  std::vector<std::unique_ptr<char, TUnmap>> chunks_;
+  std::vector<std::unique_ptr<char, TReturnToPool>> chunks_;
   std::size_t inMemory_ = 0;
   int fd_ = -1;
   std::uint64_t spilled_ = 0;

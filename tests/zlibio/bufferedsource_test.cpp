@@ -1,6 +1,6 @@
 // Tests of the read buffer shared by the file byte sources: random reads and seeks give what
-// the memory source gives, reads across and beyond the buffer, reads past the end, and one
-// underlying read per buffer of small reads.
+// the memory source gives, reads across and beyond the buffer, reads past the end, one
+// underlying read per buffer of small reads, and reads in place from the buffer.
 #include "zlibio/bufferedsource.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +157,51 @@ TEST(BufferedSource, SmallReadsShareOneUnderlyingRead) {
   source.Read(&one, 1);
   EXPECT_EQ(one, bytes[100]);
   EXPECT_EQ(source.Reads, 1);
+}
+
+TEST(BufferedSource, ReadsInPlaceFromTheBufferOrNotAtAll) {
+  const std::string bytes = Pattern(3 * kBuffer);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  struct TCase {
+    const char* Name;
+    std::size_t Limit;  // bytes an underlying read hands out at most
+    std::int64_t Start;
+    std::size_t Count;
+    bool InPlace;
+    int Reads;  // underlying reads in all, after a first 4-byte read at 0
+  } cases[] = {
+      {"inside the buffer", SIZE_MAX, 100, 200, true, 1},
+      {"across its end: refilled", SIZE_MAX, kBuffer - 6, 12, true, 2},
+      {"the buffer's size", SIZE_MAX, 7, kBuffer, true, 2},
+      {"more than the buffer", SIZE_MAX, 7, kBuffer + 1, false, 1},
+      {"through the end of the data", SIZE_MAX, size - 5, 10, false, 2},
+      {"beyond the end", SIZE_MAX, size + 3, 1, false, 2},
+      {"more than an underlying read gives", 1000, 900, 1500, false, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCountingSource source(bytes, c.Limit);
+    char first[4];
+    source.Read(first, sizeof first);
+    source.Seek(c.Start);
+    const std::uint8_t* got = source.ReadInPlace(c.Count);
+    EXPECT_EQ(got != nullptr, c.InPlace);
+    EXPECT_EQ(source.Reads, c.Reads);
+    if (got) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), c.Count),
+                bytes.substr(static_cast<std::size_t>(c.Start), c.Count));
+      EXPECT_EQ(source.Position(), c.Start + static_cast<std::int64_t>(c.Count));
+    } else {
+      // Nothing consumed: a plain read from there gives the bytes or the end-of-file error.
+      EXPECT_EQ(source.Position(), c.Start);
+      std::string out;
+      const bool fits = c.Start + static_cast<std::int64_t>(c.Count) <= size;
+      EXPECT_EQ(TryRead(source, out, c.Count), fits ? 0 : ioErrorHandleEOF);
+      if (fits) {
+        EXPECT_EQ(out, bytes.substr(static_cast<std::size_t>(c.Start), c.Count));
+      }
+    }
+  }
 }
 
 TEST(BufferedSource, ReadPastTheEndRaisesTheEndOfFileError) {

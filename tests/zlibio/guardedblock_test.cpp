@@ -46,13 +46,18 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-// A memory source that remembers the furthest byte read.
+// A memory source that remembers the furthest byte read, copied or in place.
 class TTracingSource : public TMemorySource {
  public:
   explicit TTracingSource(std::string bytes) : TMemorySource(std::move(bytes)) {}
   void Read(void* buffer, std::size_t count) override {
     TMemorySource::Read(buffer, count);
     furthest = std::max(furthest, Position());
+  }
+  const std::uint8_t* ReadInPlace(std::size_t count) override {
+    const std::uint8_t* bytes = TMemorySource::ReadInPlace(count);
+    if (bytes) furthest = std::max(furthest, Position());
+    return bytes;
   }
   std::int64_t furthest = 0;
 };

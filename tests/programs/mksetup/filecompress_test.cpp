@@ -1,12 +1,16 @@
 // Compressing files on several threads and writing them straight into the output folder: the
-// same bytes as one thread and as the build in memory, whatever waits in temporary files.
+// same bytes as one thread and as the build in memory, whatever waits in temporary files; the
+// memory budget of the streams waiting for their turn.
 #include "programs/mksetup/filecompress.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "common/exception.h"
@@ -97,6 +101,52 @@ TEST(BuildPackage, AnyNumberOfThreadsGivesTheBytesOfOne) {
       EXPECT_EQ(many.Slices, one.Slices);
     }
   }
+}
+
+// The first stream is taken slowly: its taker waits until every worker has stopped. The
+// finished streams then waiting for their turn hold no more than half the budget and one
+// stream per worker, begun just under it; without the budget they would hold all the files.
+TEST(CompressInOrder, StreamsWaitingForTheirTurnKeepToTheMemoryBudget) {
+  constexpr std::size_t kFiles = 24, kFileSize = 100000, kThreads = 3;
+  constexpr std::size_t kBudget = 1u << 20;
+  constexpr std::size_t kStreamLimit = 256 * 1024;  // the least a stream in the making may hold
+  std::vector<mksetup::TFileSource> files;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    std::string bytes(kFileSize, '\0');
+    std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
+    for (char& c : bytes)  // stored: each stream holds its file's size
+      c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    files.push_back(mksetup::TFileSource::InMemory(bytes));
+  }
+  std::mutex mutex;
+  std::condition_variable stopped;
+  bool allWaiting = false;
+  std::size_t mostWaiting = 0;  // the most the finished streams held when the workers stopped
+  mksetup::TCompressOptions options;
+  options.Threads = kThreads;
+  options.SpillDir = testing::TempDir();
+  options.MemoryBudget = kBudget;
+  options.OnWorkersWaiting = [&](std::size_t finishedBytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    mostWaiting = std::max(mostWaiting, finishedBytes);
+    allWaiting = true;
+    stopped.notify_all();
+  };
+  std::vector<std::size_t> taken;
+  mksetup::CompressInOrder(files, TBlockMode::Stored, options,
+                           [&](std::size_t i, mksetup::TCompressedFile& file) {
+                             if (i == 0) {
+                               std::unique_lock<std::mutex> lock(mutex);
+                               stopped.wait(lock, [&] { return allWaiting; });
+                             }
+                             EXPECT_EQ(file.UncompressedSize, kFileSize);
+                             taken.push_back(i);
+                           });
+  ASSERT_EQ(taken.size(), kFiles);
+  EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+  // Some streams did wait for the first, and no more than the budget allows.
+  EXPECT_GT(mostWaiting, kFileSize);
+  EXPECT_LE(mostWaiting, kBudget / 2 + kThreads * kStreamLimit);
 }
 
 TEST(BuildPackage, TheFirstFailingFileInListOrderIsReported) {

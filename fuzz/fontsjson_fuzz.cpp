@@ -2,12 +2,17 @@
 // file. Reading it either gives the rows or refuses with a std::runtime_error that names the
 // file; a font install then fails for a refused table and leaves it as it was, and for a
 // table that reads adds its font to a table that reads back (or, for a load count at the end
-// of its range, refuses and leaves the table as it was). A crash, another exception or a
-// sanitizer report is a finding. Seeds: tables as AddFontResourceA writes them.
+// of its range, refuses and leaves the table as it was; on a full disk it fails with
+// ERROR_WRITE_FAULT and leaves the table as it was). A crash, another exception or a
+// sanitizer report is a finding. An input whose table cannot be written (the scratch disk is
+// full) is skipped with a note on stderr: it would test nothing. Seeds: tables as
+// AddFontResourceA writes them.
 #include <strings.h>
+#include <sys/statvfs.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -36,6 +41,13 @@ std::string SmallFont() {
   return fnt;
 }
 
+// Whether the disk holding path has no room left for another page of the table.
+bool DiskFull(const std::string& path) {
+  struct statvfs disk;
+  return ::statvfs(path.c_str(), &disk) == 0 &&
+         std::uint64_t{disk.f_bavail} * disk.f_frsize < 64 * 1024;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -50,7 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fontWritten) std::abort();
   const std::string table = win::CurrentMachine().StateDir() + "/fonts.json";
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (!fuzzing::WriteHostBytes(table, text)) std::abort();
+  if (!fuzzing::WriteHostBytes(table, text)) {
+    if (!DiskFull(table)) std::abort();
+    static unsigned long skipped = 0;
+    if (skipped++ % 100000 == 0)
+      std::fprintf(stderr, "fontsjson: the scratch disk is full, %lu inputs skipped\n", skipped);
+    return 0;
+  }
   bool readable = true;
   try {
     win::LoadedFonts();
@@ -64,9 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (added != 1) {
-    // Refused only for a load count at the end of its range, leaving the table as it was.
-    if (added != 0 || win::GetLastError() != win::ERROR_NOT_ENOUGH_MEMORY || ReadAll(table) != text)
-      std::abort();
+    // Refused only for a load count at the end of its range or for a table that cannot be
+    // written on a full disk, leaving the table as it was.
+    const win::DWORD error = win::GetLastError();
+    const bool refused = error == win::ERROR_NOT_ENOUGH_MEMORY ||
+                         (error == win::ERROR_WRITE_FAULT && DiskFull(table));
+    if (added != 0 || !refused || ReadAll(table) != text) std::abort();
     return 0;
   }
   bool found = false;

@@ -46,9 +46,15 @@ class FolderListing {
     }
     if (same.empty()) byFold_.erase(it);
   }
-  const std::string* Find(const std::string& ansi) const {
+  // The first host name in name order that folds like ansi; preferred (may be null) wins
+  // when it is among them.
+  const std::string* Find(const std::string& ansi, const std::string* preferred = nullptr) const {
     auto it = byFold_.find(FoldName(ansi));
-    return it == byFold_.end() ? nullptr : &it->second.front().second;
+    if (it == byFold_.end()) return nullptr;
+    if (preferred)
+      for (const auto& e : it->second)
+        if (e.second == *preferred) return &e.second;
+    return &it->second.front().second;
   }
   std::size_t Size() const { return size_; }
 
@@ -91,6 +97,22 @@ class FolderNames {
       return Found(once, name, hostName);
     }
     return Found(folder->listing, name, hostName);
+  }
+
+  KeptName Kept(const std::string& hostDir, const host::FileStatus& status, const std::string& name,
+                const std::string& exact, std::string& hostName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (owner_ != host::ProcessId()) Restart();
+    Catch();
+    auto it = byPath_.find(hostDir);
+    if (it == byPath_.end()) return KeptName::kUnknown;
+    Folder& f = *it->second;
+    if (f.device != status.device || f.inode != status.inode) return KeptName::kUnknown;
+    folders_.splice(folders_.begin(), folders_, it->second);  // most recently used
+    const std::string* found = f.listing.Find(name, &exact);
+    if (!found) return KeptName::kMissing;
+    hostName = *found;
+    return KeptName::kFound;
   }
 
  private:
@@ -204,12 +226,22 @@ class FolderNames {
   std::size_t names_ = 0;  // names held by the kept listings, as they were listed
 };
 
+FolderNames& TheNames() {
+  static FolderNames names;
+  return names;
+}
+
 }  // namespace
 
 bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
                       const host::FileStatus* folder) {
-  static FolderNames folders;
-  return folders.Find(hostDir, name, hostName, folder);
+  return TheNames().Find(hostDir, name, hostName, folder);
+}
+
+KeptName FindNameInKeptListing(const std::string& hostDir, const host::FileStatus& folder,
+                               const std::string& name, const std::string& exact,
+                               std::string& hostName) {
+  return TheNames().Kept(hostDir, folder, name, exact, hostName);
 }
 
 }  // namespace win

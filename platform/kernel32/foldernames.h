@@ -19,4 +19,14 @@ namespace win {
 bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
                       const host::FileStatus* folder = nullptr);
 
+// What the listing of hostDir that this process keeps says of name (code page 936), without
+// asking the host: kFound with the host name of the entry (exact, the host form of name, when
+// the folder holds it; else as FindNameInFolder), kMissing when no entry matches, kUnknown
+// when no listing of that folder is kept (folder: its current status, so that another folder
+// put at its path is not taken for it).
+enum class KeptName { kUnknown, kMissing, kFound };
+KeptName FindNameInKeptListing(const std::string& hostDir, const host::FileStatus& folder,
+                               const std::string& name, const std::string& exact,
+                               std::string& hostName);
+
 }  // namespace win

@@ -64,6 +64,19 @@ bool Inside(const std::string& path, const std::string& root) {
 bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const std::string& name,
                std::string& hostName, host::FileStatus& status) {
   std::string utf8 = AnsiToUtf8(name);
+  // A folder whose listing is kept answers first: the listing follows every change, so a name
+  // it lacks is not there (no look at the host at all: most names looked up while installing
+  // are new ones), and one it has costs one look for its status. Not for a name that might be
+  // a short alias, nor one whose host form does not come back as the same name.
+  if (folder && name.find('~') == std::string::npos && Utf8ToAnsi(utf8) == name) {
+    std::string kept;
+    const KeptName answer = FindNameInKeptListing(hostDir, *folder, name, utf8, kept);
+    if (answer == KeptName::kMissing) return false;
+    if (answer == KeptName::kFound && host::LinkStatus(hostDir + "/" + kept, status) == 0) {
+      hostName = kept;
+      return true;
+    }
+  }
   if (host::LinkStatus(hostDir + "/" + utf8, status) == 0) {
     hostName = utf8;
     return true;

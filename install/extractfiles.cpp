@@ -269,7 +269,11 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   // there still.
   if (dir != madeDir_) CreateDirPath(dir, cdNoUndo);
   madeDir_.clear();
-  files.DestFile.Open(temp_, win::GENERIC_WRITE, 0, win::CREATE_NEW);
+  // The file is made with the entry's creation time, which the copy would set at its end:
+  // its state is written once.
+  win::FILETIME utc{};
+  if (!win::LocalFileTimeToFileTime(&entry.FileTime, &utc)) RaiseLastSystemError();
+  files.DestFile.CreateNew(temp_, win::GENERIC_WRITE, 0, utc);
   madeDir_ = dir;
   tempExists_ = true;
   try {
@@ -314,9 +318,9 @@ void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& dat
     form_.SetProgress(savedProgress_);
     throw;
   }
-  win::FILETIME utc{};
+  win::FILETIME utc{};  // the creation time is the file's since CopyToTemp made it
   if (!win::LocalFileTimeToFileTime(&entry.FileTime, &utc) ||
-      !win::SetFileTime(files.DestFile.Handle(), &utc, nullptr, &utc))
+      !win::SetFileTime(files.DestFile.Handle(), nullptr, nullptr, &utc))
     RaiseLastSystemError();
 }
 

@@ -10,8 +10,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
-#include "platform/host/folderwatch.h"
-#include "platform/host/process.h"
+#include "platform/kernel32/folderchanges.h"
 #include "platform/kernel32/names.h"
 
 namespace win {
@@ -82,14 +81,13 @@ bool ListInto(const std::string& hostDir, FolderListing& listing) {
 class FolderNames {
  public:
   bool Find(const std::string& hostDir, const std::string& name, std::string& hostName,
-            const host::FileStatus* known) {
+            const host::FileStatus* known, bool caught) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
     host::FileStatus looked;
     if (!known && host::Status(hostDir, looked) != 0) return false;
     const host::FileStatus& status = known ? *known : looked;
     if (!status.IsFolder()) return false;
-    Catch();
+    Catch(caught);
     Folder* folder = Known(hostDir, status);
     if (!folder) {
       FolderListing once;  // no notices: a listing cannot be kept
@@ -100,10 +98,9 @@ class FolderNames {
   }
 
   KeptName Kept(const std::string& hostDir, const host::FileStatus& status, const std::string& name,
-                const std::string& exact, std::string& hostName) {
+                const std::string& exact, std::string& hostName, bool caught) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (owner_ != host::ProcessId()) Restart();
-    Catch();
+    Catch(caught);
     auto it = byPath_.find(hostDir);
     if (it == byPath_.end()) return KeptName::kUnknown;
     Folder& f = *it->second;
@@ -131,19 +128,18 @@ class FolderNames {
     return hostName != nullptr;
   }
 
+  // Notices were lost: every listing goes, and the watches are gone with them.
   void Restart() {
     names_ = 0;
     folders_.clear();
     byPath_.clear();
     byWatch_.clear();
-    watch_ = std::make_unique<host::FolderWatch>();
-    owner_ = host::ProcessId();
   }
 
   // Applies the queued changes to the listings.
-  void Catch() {
+  void Catch(bool caught) {
     changes_.clear();
-    if (!watch_->Read(changes_)) {
+    if (!TakeFolderChanges(ChangeReader::kFolderNames, changes_, caught)) {
       Restart();
       return;
     }
@@ -176,10 +172,10 @@ class FolderNames {
     // Watched before listed: a change during the listing is applied again later, which
     // leaves the listing as the folder is.
     bool tooMany = false;
-    int watch = watch_->Add(hostDir, &tooMany);
+    int watch = WatchFolder(ChangeReader::kFolderNames, hostDir, &tooMany);
     while (watch < 0 && tooMany && !folders_.empty()) {  // the host's watches are all taken
       Drop(std::prev(folders_.end()));
-      watch = watch_->Add(hostDir, &tooMany);
+      watch = WatchFolder(ChangeReader::kFolderNames, hostDir, &tooMany);
     }
     if (watch < 0) return nullptr;
     auto same = byWatch_.find(watch);
@@ -196,7 +192,7 @@ class FolderNames {
     f.device = status.device;
     f.inode = status.inode;
     if (!ListInto(hostDir, f.listing)) {
-      watch_->Remove(watch);
+      UnwatchFolder(ChangeReader::kFolderNames, watch);
       return nullptr;
     }
     names_ += f.listing.Size();
@@ -210,15 +206,13 @@ class FolderNames {
 
   void Drop(std::list<Folder>::iterator f) {
     names_ -= std::min(names_, f->listing.Size());
-    watch_->Remove(f->watch);
+    UnwatchFolder(ChangeReader::kFolderNames, f->watch);
     byPath_.erase(f->path);
     byWatch_.erase(f->watch);
     folders_.erase(f);
   }
 
   std::mutex mutex_;
-  long owner_ = 0;
-  std::unique_ptr<host::FolderWatch> watch_;
   std::list<Folder> folders_;
   std::map<std::string, std::list<Folder>::iterator> byPath_;
   std::map<int, std::list<Folder>::iterator> byWatch_;
@@ -234,14 +228,14 @@ FolderNames& TheNames() {
 }  // namespace
 
 bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
-                      const host::FileStatus* folder) {
-  return TheNames().Find(hostDir, name, hostName, folder);
+                      const host::FileStatus* folder, bool caught) {
+  return TheNames().Find(hostDir, name, hostName, folder, caught);
 }
 
 KeptName FindNameInKeptListing(const std::string& hostDir, const host::FileStatus& folder,
                                const std::string& name, const std::string& exact,
-                               std::string& hostName) {
-  return TheNames().Kept(hostDir, folder, name, exact, hostName);
+                               std::string& hostName, bool caught) {
+  return TheNames().Kept(hostDir, folder, name, exact, hostName, caught);
 }
 
 }  // namespace win

@@ -15,9 +15,10 @@ namespace win {
 // without regard to case; when several do, the first in name order. False when none does or
 // the folder cannot be read. folder (may be null) is the folder's status when the caller knows
 // it to be current (a look of this resolution, or one kept true by change notices), which
-// spares asking the host again.
+// spares asking the host again. caught: the caller has read the change notices
+// (CatchFolderChanges) and changed nothing since.
 bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
-                      const host::FileStatus* folder = nullptr);
+                      const host::FileStatus* folder = nullptr, bool caught = false);
 
 // What the listing of hostDir that this process keeps says of name (code page 936), without
 // asking the host: kFound with the host name of the entry (exact, the host form of name, when
@@ -27,6 +28,6 @@ bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::
 enum class KeptName { kUnknown, kMissing, kFound };
 KeptName FindNameInKeptListing(const std::string& hostDir, const host::FileStatus& folder,
                                const std::string& name, const std::string& exact,
-                               std::string& hostName);
+                               std::string& hostName, bool caught = false);
 
 }  // namespace win

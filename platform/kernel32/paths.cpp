@@ -7,6 +7,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
 #include "platform/kernel32/apibuffer.h"
+#include "platform/kernel32/folderchanges.h"
 #include "platform/kernel32/foldernames.h"
 #include "platform/kernel32/names.h"
 #include "platform/kernel32/resolvedfolders.h"
@@ -61,6 +62,7 @@ bool Inside(const std::string& path, const std::string& root) {
 // Finds a name in a host folder: the exact host name first, else without regard to case,
 // else as an 8.3 alias; status tells about the entry found (a link itself, not followed).
 // folder is hostDir's current status when known (null: looked up when needed).
+// The resolution has read the change notices (CatchFolderChanges) before.
 bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const std::string& name,
                std::string& hostName, host::FileStatus& status) {
   std::string utf8 = AnsiToUtf8(name);
@@ -70,7 +72,7 @@ bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const
   // a short alias, nor one whose host form does not come back as the same name.
   if (folder && name.find('~') == std::string::npos && Utf8ToAnsi(utf8) == name) {
     std::string kept;
-    const KeptName answer = FindNameInKeptListing(hostDir, *folder, name, utf8, kept);
+    const KeptName answer = FindNameInKeptListing(hostDir, *folder, name, utf8, kept, true);
     if (answer == KeptName::kMissing) return false;
     if (answer == KeptName::kFound && host::LinkStatus(hostDir + "/" + kept, status) == 0) {
       hostName = kept;
@@ -81,7 +83,7 @@ bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const
     hostName = utf8;
     return true;
   }
-  bool found = FindNameInFolder(hostDir, name, hostName, folder);
+  bool found = FindNameInFolder(hostDir, name, hostName, folder, true);
   if (!found && name.find('~') != std::string::npos) {
     std::vector<FolderEntry> entries;
     if (!ListFolder(hostDir, entries)) return false;
@@ -235,7 +237,10 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   host::FileStatus currentStatus;
   bool statusKnown = true;
   std::size_t first = 0;
-  if (folders > 0 && FindResolvedFolder(root, parts, folders, current, currentStatus)) {
+  // The host's change notices are read once for the whole resolution: what the kept folders
+  // and listings say below is as of this moment.
+  CatchFolderChanges();
+  if (folders > 0 && FindResolvedFolder(root, parts, folders, current, currentStatus, true)) {
     first = folders;
   } else {
     if (host::Status(root, currentStatus) != 0 || !currentStatus.IsFolder())
@@ -250,7 +255,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   out.host = root;
   out.exists = out.isDir = out.isRoot = parts.empty();
   for (size_t i = first; i < parts.size(); ++i) {
-    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain, currentStatus);
+    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain, currentStatus, true);
     const std::string& name = out.full.parts[i];
     bool last = i + 1 == out.full.parts.size();
     if (!IsValidComponent(name)) return Fail(ERROR_INVALID_NAME);

@@ -135,3 +135,21 @@ TEST(FolderNames, ResolutionTrustsAKeptListingOnlyWhileItIsTrue) {
     }
   }
 }
+
+// The kept folders and the kept listings share one queue of notices and may hold the same
+// watch: when the kept folders drop theirs (a folder was made in the chain), a listing of the
+// same folder must still follow its changes.
+TEST(FolderNames, AListingOutlivesTheKeptFoldersGivingUpTheSameWatch) {
+  testsupport::TempMachine machine;
+  const std::string c = machine.Host("C:\\");
+  ASSERT_EQ(host::MakeFolders(c + "/App/Sub"), 0);
+  win::ResolvedPath r;
+  // The chain C:, App, Sub is kept, and the listing of Sub: both watch Sub.
+  ASSERT_TRUE(win::ResolvePathEx("C:\\App\\Sub\\late.txt", r) && !r.exists);
+  ASSERT_EQ(host::MakeFolder(c + "/App/Other"), 0);
+  ASSERT_TRUE(win::ResolvePathEx("C:\\App\\Sub\\other.txt", r) && !r.exists);  // chain dropped
+  ASSERT_EQ(host::WriteFile(c + "/App/Sub/Late.txt", "x"), 0);
+  ASSERT_TRUE(win::ResolvePathEx("C:\\App\\Sub\\late.txt", r));
+  EXPECT_TRUE(r.exists);
+  EXPECT_EQ(r.host, c + "/App/Sub/Late.txt");
+}

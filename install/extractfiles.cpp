@@ -24,6 +24,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/filetime.h"
+#include "platform/kernel32/paths.h"
 #include "setup/dirconst.h"
 #include "setup/state.h"
 #include "support/instfunc.h"
@@ -266,8 +267,8 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   if (!existed_ && !(entry.Flags & fxKeepAtUninstall)) intents.AddChange(ukRemoveFile, {dest_}, 0);
   form_.Journal.Intents(intents);
   // Files of one folder follow one another: a folder made or found for the previous file is
-  // there still.
-  if (dir != madeDir_) CreateDirPath(dir, cdNoUndo);
+  // there still, and so is one that the file calls keep true through change notices.
+  if (dir != madeDir_ && !win::IsKeptFolder(dir)) CreateDirPath(dir, cdNoUndo);
   madeDir_.clear();
   // The file is made with the entry's creation time, which the copy would set at its end:
   // its state is written once.

@@ -207,28 +207,54 @@ bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out) {
   return true;
 }
 
+namespace {
+
+// The host folder of a full path's drive or share; false with the last error set.
+bool FindRoot(const FullPath& full, std::string& root, Drive*& drive) {
+  Machine& m = CurrentMachine();
+  if (!full.IsUnc()) {
+    drive = m.FindDrive(full.root[0]);
+    if (!drive) return Fail(ERROR_PATH_NOT_FOUND);
+    if (drive->host.empty()) return Fail(ERROR_NOT_READY);
+    root = drive->host;
+    return true;
+  }
+  for (const auto& s : m.Shares())
+    if (NamesEqual(s.unc, full.root)) root = s.host;
+  for (auto& d : m.Drives()) {
+    if (root.empty() && d.type == DRIVE_REMOTE && NamesEqual(d.unc, full.root)) {
+      root = d.host;
+      drive = &d;
+    }
+  }
+  if (root.empty()) return Fail(ERROR_BAD_NETPATH);
+  return true;
+}
+
+}  // namespace
+
+bool IsKeptFolder(const std::string& path) {
+  const DWORD error = GetLastError();  // a question that leaves no trace
+  FullPath full;
+  std::string root, host;
+  Drive* drive = nullptr;
+  bool kept = false;
+  if (ParseFullPath(path, full) && !full.parts.empty() && full.Text().size() < MAX_PATH &&
+      FindRoot(full, root, drive)) {
+    CatchFolderChanges();
+    host::FileStatus status;
+    kept = FindResolvedFolder(root, full.parts, full.parts.size(), host, status, true);
+  }
+  SetLastError(error);
+  return kept;
+}
+
 bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   out = ResolvedPath();
   if (!ParseFullPath(path, out.full)) return false;
   if (out.full.Text().size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
-  Machine& m = CurrentMachine();
   std::string root;
-  if (!out.full.IsUnc()) {
-    out.drive = m.FindDrive(out.full.root[0]);
-    if (!out.drive) return Fail(ERROR_PATH_NOT_FOUND);
-    if (out.drive->host.empty()) return Fail(ERROR_NOT_READY);
-    root = out.drive->host;
-  } else {
-    for (const auto& s : m.Shares())
-      if (NamesEqual(s.unc, out.full.root)) root = s.host;
-    for (auto& d : m.Drives()) {
-      if (root.empty() && d.type == DRIVE_REMOTE && NamesEqual(d.unc, out.full.root)) {
-        root = d.host;
-        out.drive = &d;
-      }
-    }
-    if (root.empty()) return Fail(ERROR_BAD_NETPATH);
-  }
+  if (!FindRoot(out.full, root, out.drive)) return false;
   const std::vector<std::string>& parts = out.full.parts;
   // The folder that holds the last name, when it was resolved before and is kept true.
   const std::size_t folders = parts.empty() ? 0 : parts.size() - 1;

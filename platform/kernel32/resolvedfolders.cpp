@@ -1,8 +1,8 @@
 #include "platform/kernel32/resolvedfolders.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/base/codepage.h"
@@ -101,8 +101,8 @@ class ResolvedFolders {
     std::string path;
     host::FileStatus status;
   };
-  std::map<std::string, Folder> folders_;  // key: root and folded names
-  std::unordered_set<std::string> names_;  // the chains' names, by folder watch
+  std::unordered_map<std::string, Folder> folders_;  // key: root and folded names
+  std::unordered_set<std::string> names_;            // the chains' names, by folder watch
   std::unordered_set<int> watched_;
   std::vector<host::FolderChange> changes_;
 };

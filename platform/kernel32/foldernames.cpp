@@ -214,7 +214,7 @@ class FolderNames {
 
   std::mutex mutex_;
   std::list<Folder> folders_;
-  std::map<std::string, std::list<Folder>::iterator> byPath_;
+  std::unordered_map<std::string, std::list<Folder>::iterator> byPath_;
   std::map<int, std::list<Folder>::iterator> byWatch_;
   std::vector<host::FolderChange> changes_;
   std::size_t names_ = 0;  // names held by the kept listings, as they were listed

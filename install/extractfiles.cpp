@@ -24,6 +24,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/kernel32/files.h"
 #include "platform/kernel32/filetime.h"
+#include "platform/kernel32/paths.h"
 #include "setup/dirconst.h"
 #include "setup/state.h"
 #include "support/instfunc.h"
@@ -266,10 +267,14 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   if (!existed_ && !(entry.Flags & fxKeepAtUninstall)) intents.AddChange(ukRemoveFile, {dest_}, 0);
   form_.Journal.Intents(intents);
   // Files of one folder follow one another: a folder made or found for the previous file is
-  // there still.
-  if (dir != madeDir_) CreateDirPath(dir, cdNoUndo);
+  // there still, and so is one that the file calls keep true through change notices.
+  if (dir != madeDir_ && !win::IsKeptFolder(dir)) CreateDirPath(dir, cdNoUndo);
   madeDir_.clear();
-  files.DestFile.Open(temp_, win::GENERIC_WRITE, 0, win::CREATE_NEW);
+  // The file is made with the entry's creation time, which the copy would set at its end:
+  // its state is written once.
+  win::FILETIME utc{};
+  if (!win::LocalFileTimeToFileTime(&entry.FileTime, &utc)) RaiseLastSystemError();
+  files.DestFile.CreateNew(temp_, win::GENERIC_WRITE, 0, utc);
   madeDir_ = dir;
   tempExists_ = true;
   try {
@@ -314,9 +319,9 @@ void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& dat
     form_.SetProgress(savedProgress_);
     throw;
   }
-  win::FILETIME utc{};
+  win::FILETIME utc{};  // the creation time is the file's since CopyToTemp made it
   if (!win::LocalFileTimeToFileTime(&entry.FileTime, &utc) ||
-      !win::SetFileTime(files.DestFile.Handle(), &utc, nullptr, &utc))
+      !win::SetFileTime(files.DestFile.Handle(), nullptr, nullptr, &utc))
     RaiseLastSystemError();
 }
 

@@ -25,6 +25,13 @@ void TWinFile::Open(const std::string& name, win::DWORD access, win::DWORD share
   if (handle_ == win::INVALID_HANDLE_VALUE) RaiseLastSystemError();
 }
 
+void TWinFile::CreateNew(const std::string& name, win::DWORD access, win::DWORD share,
+                         const win::FILETIME& creationTime) {
+  Close();
+  handle_ = win::CreateNewFileA(name, access, share, win::FILE_ATTRIBUTE_NORMAL, creationTime);
+  if (handle_ == win::INVALID_HANDLE_VALUE) RaiseLastSystemError();
+}
+
 void TWinFile::Close() {
   if (handle_ == win::INVALID_HANDLE_VALUE) return;
   win::CloseHandle(handle_);

@@ -17,6 +17,10 @@ class TWinFile {
   // Opens (or creates) the file as CreateFileA does; raises EInOutError on failure. An open
   // file is closed first.
   void Open(const std::string& name, win::DWORD access, win::DWORD share, win::DWORD disposition);
+  // Creates a new file (CREATE_NEW) whose creation time is creationTime from the start;
+  // raises EInOutError on failure.
+  void CreateNew(const std::string& name, win::DWORD access, win::DWORD share,
+                 const win::FILETIME& creationTime);
   // Closes the file when open; the result is not examined.
   void Close();
   bool IsOpen() const { return handle_ != win::INVALID_HANDLE_VALUE; }

@@ -61,6 +61,7 @@ std::string Utf8ToAnsi(const std::string& utf8) {
 }
 
 std::u16string AnsiToUtf16(const std::string& ansi) {
+  if (IsAscii(ansi)) return std::u16string(ansi.begin(), ansi.end());  // the same code points
   std::string bytes =
       AnsiToUtf16Converter().Convert(ansi.data(), ansi.size(), std::string("?\0", 2), SkipAnsi);
   std::u16string out(bytes.size() / 2, u'\0');

@@ -20,10 +20,14 @@ FileObject::FileObject(std::shared_ptr<FileTable> table, host::File file_, std::
 
 FileObject::~FileObject() {
   try {
-    table_->Locked([&] {
-      if (deleteOnClose && host::RemoveFile(host) == 0) table_->Forget(key);
-      table_->Release(openId_);
-    });
+    if (deleteOnClose) {
+      table_->Locked([&] {
+        if (host::RemoveFile(host) == 0) table_->Forget(key);
+        table_->Release(openId_);
+      });
+    } else {
+      table_->Release(openId_);  // giving the entry back takes no lock
+    }
   } catch (...) {
     // The entry is stale now; the next check finds this process gone or the id unused.
   }

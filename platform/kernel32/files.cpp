@@ -30,11 +30,9 @@ std::shared_ptr<FileObject> FileOf(HANDLE h) {
   return file;
 }
 
-}  // namespace
-
-HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
-                   void* /*securityAttributes*/, DWORD disposition, DWORD flags,
-                   HANDLE /*templateFile*/) {
+// CreateFileA; creation (may be null: the current time) is a new file's creation time.
+HANDLE OpenOrCreate(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
+                    DWORD disposition, DWORD flags, const FILETIME* creation) {
   if (FaultHits(FaultPoint::CreateFile)) return INVALID_HANDLE_VALUE;
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
     return FailHandle(ERROR_INVALID_PARAMETER);
@@ -100,7 +98,7 @@ HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD share
         // A new file gets the caller's attributes and always the archive attribute.
         const DWORD attributes = (flags & kSettableAttributes) | FILE_ATTRIBUTE_ARCHIVE;
         if (creates)
-          table->SetNew(key, attributes, FileTimeToTicks(CurrentFileTime()));
+          table->SetNew(key, attributes, FileTimeToTicks(creation ? *creation : CurrentFileTime()));
         else
           table->SetAttributes(key, attributes);
         object->archiveSet = true;
@@ -121,6 +119,19 @@ HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD share
                    ? ERROR_ALREADY_EXISTS
                    : ERROR_SUCCESS);
   return AddHandle(object);
+}
+
+}  // namespace
+
+HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
+                   void* /*securityAttributes*/, DWORD disposition, DWORD flags,
+                   HANDLE /*templateFile*/) {
+  return OpenOrCreate(fileName, desiredAccess, shareMode, disposition, flags, nullptr);
+}
+
+HANDLE CreateNewFileA(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
+                      DWORD flags, const FILETIME& creationTime) {
+  return OpenOrCreate(fileName, desiredAccess, shareMode, CREATE_NEW, flags, &creationTime);
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* bytesRead, void* /*overlapped*/) {

@@ -20,6 +20,11 @@ namespace win {
 HANDLE CreateFileA(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
                    void* securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
                    HANDLE templateFile);
+// CreateFileA with CREATE_NEW whose new file has creationTime as its creation time from the
+// start, as if set by SetFileTime at once: its state is written once, and no other process
+// sees the file with another creation time in between.
+HANDLE CreateNewFileA(const std::string& fileName, DWORD desiredAccess, DWORD shareMode,
+                      DWORD flagsAndAttributes, const FILETIME& creationTime);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten,
                void* overlapped);

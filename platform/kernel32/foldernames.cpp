@@ -10,8 +10,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/host/filesystem.h"
-#include "platform/host/folderwatch.h"
-#include "platform/host/process.h"
+#include "platform/kernel32/folderchanges.h"
 #include "platform/kernel32/names.h"
 
 namespace win {
@@ -46,9 +45,15 @@ class FolderListing {
     }
     if (same.empty()) byFold_.erase(it);
   }
-  const std::string* Find(const std::string& ansi) const {
+  // The first host name in name order that folds like ansi; preferred (may be null) wins
+  // when it is among them.
+  const std::string* Find(const std::string& ansi, const std::string* preferred = nullptr) const {
     auto it = byFold_.find(FoldName(ansi));
-    return it == byFold_.end() ? nullptr : &it->second.front().second;
+    if (it == byFold_.end()) return nullptr;
+    if (preferred)
+      for (const auto& e : it->second)
+        if (e.second == *preferred) return &e.second;
+    return &it->second.front().second;
   }
   std::size_t Size() const { return size_; }
 
@@ -76,14 +81,13 @@ bool ListInto(const std::string& hostDir, FolderListing& listing) {
 class FolderNames {
  public:
   bool Find(const std::string& hostDir, const std::string& name, std::string& hostName,
-            const host::FileStatus* known) {
+            const host::FileStatus* known, bool caught) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
     host::FileStatus looked;
     if (!known && host::Status(hostDir, looked) != 0) return false;
     const host::FileStatus& status = known ? *known : looked;
     if (!status.IsFolder()) return false;
-    Catch();
+    Catch(caught);
     Folder* folder = Known(hostDir, status);
     if (!folder) {
       FolderListing once;  // no notices: a listing cannot be kept
@@ -91,6 +95,21 @@ class FolderNames {
       return Found(once, name, hostName);
     }
     return Found(folder->listing, name, hostName);
+  }
+
+  KeptName Kept(const std::string& hostDir, const host::FileStatus& status, const std::string& name,
+                const std::string& exact, std::string& hostName, bool caught) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Catch(caught);
+    auto it = byPath_.find(hostDir);
+    if (it == byPath_.end()) return KeptName::kUnknown;
+    Folder& f = *it->second;
+    if (f.device != status.device || f.inode != status.inode) return KeptName::kUnknown;
+    folders_.splice(folders_.begin(), folders_, it->second);  // most recently used
+    const std::string* found = f.listing.Find(name, &exact);
+    if (!found) return KeptName::kMissing;
+    hostName = *found;
+    return KeptName::kFound;
   }
 
  private:
@@ -109,19 +128,18 @@ class FolderNames {
     return hostName != nullptr;
   }
 
+  // Notices were lost: every listing goes, and the watches are gone with them.
   void Restart() {
     names_ = 0;
     folders_.clear();
     byPath_.clear();
     byWatch_.clear();
-    watch_ = std::make_unique<host::FolderWatch>();
-    owner_ = host::ProcessId();
   }
 
   // Applies the queued changes to the listings.
-  void Catch() {
+  void Catch(bool caught) {
     changes_.clear();
-    if (!watch_->Read(changes_)) {
+    if (!TakeFolderChanges(ChangeReader::kFolderNames, changes_, caught)) {
       Restart();
       return;
     }
@@ -154,10 +172,10 @@ class FolderNames {
     // Watched before listed: a change during the listing is applied again later, which
     // leaves the listing as the folder is.
     bool tooMany = false;
-    int watch = watch_->Add(hostDir, &tooMany);
+    int watch = WatchFolder(ChangeReader::kFolderNames, hostDir, &tooMany);
     while (watch < 0 && tooMany && !folders_.empty()) {  // the host's watches are all taken
       Drop(std::prev(folders_.end()));
-      watch = watch_->Add(hostDir, &tooMany);
+      watch = WatchFolder(ChangeReader::kFolderNames, hostDir, &tooMany);
     }
     if (watch < 0) return nullptr;
     auto same = byWatch_.find(watch);
@@ -174,7 +192,7 @@ class FolderNames {
     f.device = status.device;
     f.inode = status.inode;
     if (!ListInto(hostDir, f.listing)) {
-      watch_->Remove(watch);
+      UnwatchFolder(ChangeReader::kFolderNames, watch);
       return nullptr;
     }
     names_ += f.listing.Size();
@@ -188,28 +206,36 @@ class FolderNames {
 
   void Drop(std::list<Folder>::iterator f) {
     names_ -= std::min(names_, f->listing.Size());
-    watch_->Remove(f->watch);
+    UnwatchFolder(ChangeReader::kFolderNames, f->watch);
     byPath_.erase(f->path);
     byWatch_.erase(f->watch);
     folders_.erase(f);
   }
 
   std::mutex mutex_;
-  long owner_ = 0;
-  std::unique_ptr<host::FolderWatch> watch_;
   std::list<Folder> folders_;
-  std::map<std::string, std::list<Folder>::iterator> byPath_;
+  std::unordered_map<std::string, std::list<Folder>::iterator> byPath_;
   std::map<int, std::list<Folder>::iterator> byWatch_;
   std::vector<host::FolderChange> changes_;
   std::size_t names_ = 0;  // names held by the kept listings, as they were listed
 };
 
+FolderNames& TheNames() {
+  static FolderNames names;
+  return names;
+}
+
 }  // namespace
 
 bool FindNameInFolder(const std::string& hostDir, const std::string& name, std::string& hostName,
-                      const host::FileStatus* folder) {
-  static FolderNames folders;
-  return folders.Find(hostDir, name, hostName, folder);
+                      const host::FileStatus* folder, bool caught) {
+  return TheNames().Find(hostDir, name, hostName, folder, caught);
+}
+
+KeptName FindNameInKeptListing(const std::string& hostDir, const host::FileStatus& folder,
+                               const std::string& name, const std::string& exact,
+                               std::string& hostName, bool caught) {
+  return TheNames().Kept(hostDir, folder, name, exact, hostName, caught);
 }
 
 }  // namespace win

@@ -124,8 +124,11 @@ struct Matcher {
 }  // namespace
 
 size_t NextSeparator(const std::string& path, size_t from) {
-  for (size_t i = from; i < path.size(); i = NextChar936(path, i))
-    if (path[i] == '\\') return i;
+  for (size_t i = from; i < path.size();) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c == '\\') return i;
+    i = c < 0x80 ? i + 1 : NextChar936(path, i);  // a byte below 0x80 is a character alone
+  }
   return std::string::npos;
 }
 
@@ -137,7 +140,8 @@ size_t LastSeparator(const std::string& path) {
 }
 
 bool EndsWithSeparator(const std::string& path) {
-  return !path.empty() && LastSeparator(path) == path.size() - 1;
+  // A last byte other than a backslash ends no separator; one that is may be a trail byte.
+  return !path.empty() && path.back() == '\\' && LastSeparator(path) == path.size() - 1;
 }
 
 std::u16string FoldName(const std::string& ansi) {

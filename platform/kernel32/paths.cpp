@@ -7,6 +7,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
 #include "platform/kernel32/apibuffer.h"
+#include "platform/kernel32/folderchanges.h"
 #include "platform/kernel32/foldernames.h"
 #include "platform/kernel32/names.h"
 #include "platform/kernel32/resolvedfolders.h"
@@ -61,14 +62,28 @@ bool Inside(const std::string& path, const std::string& root) {
 // Finds a name in a host folder: the exact host name first, else without regard to case,
 // else as an 8.3 alias; status tells about the entry found (a link itself, not followed).
 // folder is hostDir's current status when known (null: looked up when needed).
+// The resolution has read the change notices (CatchFolderChanges) before.
 bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const std::string& name,
                std::string& hostName, host::FileStatus& status) {
   std::string utf8 = AnsiToUtf8(name);
+  // A folder whose listing is kept answers first: the listing follows every change, so a name
+  // it lacks is not there (no look at the host at all: most names looked up while installing
+  // are new ones), and one it has costs one look for its status. Not for a name that might be
+  // a short alias, nor one whose host form does not come back as the same name.
+  if (folder && name.find('~') == std::string::npos && Utf8ToAnsi(utf8) == name) {
+    std::string kept;
+    const KeptName answer = FindNameInKeptListing(hostDir, *folder, name, utf8, kept, true);
+    if (answer == KeptName::kMissing) return false;
+    if (answer == KeptName::kFound && host::LinkStatus(hostDir + "/" + kept, status) == 0) {
+      hostName = kept;
+      return true;
+    }
+  }
   if (host::LinkStatus(hostDir + "/" + utf8, status) == 0) {
     hostName = utf8;
     return true;
   }
-  bool found = FindNameInFolder(hostDir, name, hostName, folder);
+  bool found = FindNameInFolder(hostDir, name, hostName, folder, true);
   if (!found && name.find('~') != std::string::npos) {
     std::vector<FolderEntry> entries;
     if (!ListFolder(hostDir, entries)) return false;
@@ -192,28 +207,54 @@ bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out) {
   return true;
 }
 
+namespace {
+
+// The host folder of a full path's drive or share; false with the last error set.
+bool FindRoot(const FullPath& full, std::string& root, Drive*& drive) {
+  Machine& m = CurrentMachine();
+  if (!full.IsUnc()) {
+    drive = m.FindDrive(full.root[0]);
+    if (!drive) return Fail(ERROR_PATH_NOT_FOUND);
+    if (drive->host.empty()) return Fail(ERROR_NOT_READY);
+    root = drive->host;
+    return true;
+  }
+  for (const auto& s : m.Shares())
+    if (NamesEqual(s.unc, full.root)) root = s.host;
+  for (auto& d : m.Drives()) {
+    if (root.empty() && d.type == DRIVE_REMOTE && NamesEqual(d.unc, full.root)) {
+      root = d.host;
+      drive = &d;
+    }
+  }
+  if (root.empty()) return Fail(ERROR_BAD_NETPATH);
+  return true;
+}
+
+}  // namespace
+
+bool IsKeptFolder(const std::string& path) {
+  const DWORD error = GetLastError();  // a question that leaves no trace
+  FullPath full;
+  std::string root, host;
+  Drive* drive = nullptr;
+  bool kept = false;
+  if (ParseFullPath(path, full) && !full.parts.empty() && full.Text().size() < MAX_PATH &&
+      FindRoot(full, root, drive)) {
+    CatchFolderChanges();
+    host::FileStatus status;
+    kept = FindResolvedFolder(root, full.parts, full.parts.size(), host, status, true);
+  }
+  SetLastError(error);
+  return kept;
+}
+
 bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   out = ResolvedPath();
   if (!ParseFullPath(path, out.full)) return false;
   if (out.full.Text().size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
-  Machine& m = CurrentMachine();
   std::string root;
-  if (!out.full.IsUnc()) {
-    out.drive = m.FindDrive(out.full.root[0]);
-    if (!out.drive) return Fail(ERROR_PATH_NOT_FOUND);
-    if (out.drive->host.empty()) return Fail(ERROR_NOT_READY);
-    root = out.drive->host;
-  } else {
-    for (const auto& s : m.Shares())
-      if (NamesEqual(s.unc, out.full.root)) root = s.host;
-    for (auto& d : m.Drives()) {
-      if (root.empty() && d.type == DRIVE_REMOTE && NamesEqual(d.unc, out.full.root)) {
-        root = d.host;
-        out.drive = &d;
-      }
-    }
-    if (root.empty()) return Fail(ERROR_BAD_NETPATH);
-  }
+  if (!FindRoot(out.full, root, out.drive)) return false;
   const std::vector<std::string>& parts = out.full.parts;
   // The folder that holds the last name, when it was resolved before and is kept true.
   const std::size_t folders = parts.empty() ? 0 : parts.size() - 1;
@@ -222,7 +263,10 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   host::FileStatus currentStatus;
   bool statusKnown = true;
   std::size_t first = 0;
-  if (folders > 0 && FindResolvedFolder(root, parts, folders, current, currentStatus)) {
+  // The host's change notices are read once for the whole resolution: what the kept folders
+  // and listings say below is as of this moment.
+  CatchFolderChanges();
+  if (folders > 0 && FindResolvedFolder(root, parts, folders, current, currentStatus, true)) {
     first = folders;
   } else {
     if (host::Status(root, currentStatus) != 0 || !currentStatus.IsFolder())
@@ -237,7 +281,7 @@ bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   out.host = root;
   out.exists = out.isDir = out.isRoot = parts.empty();
   for (size_t i = first; i < parts.size(); ++i) {
-    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain, currentStatus);
+    if (keep && i == folders) KeepResolvedFolder(root, parts, folders, chain, currentStatus, true);
     const std::string& name = out.full.parts[i];
     bool last = i + 1 == out.full.parts.size();
     if (!IsValidComponent(name)) return Fail(ERROR_INVALID_NAME);

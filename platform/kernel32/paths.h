@@ -48,6 +48,11 @@ struct ResolvedPath {
 // ERROR_FILENAME_EXCED_RANGE (too long), ERROR_ACCESS_DENIED (a link leading outside).
 bool ResolvePathEx(const std::string& path, ResolvedPath& out);
 
+// True when path names a folder that an earlier resolution of this process found and that is
+// kept true by the host's change notices (so it is there now), answered without asking the
+// host; false says nothing either way. For callers that only need to know a folder exists.
+bool IsKeptFolder(const std::string& path);
+
 // The host path of a Windows path, as ResolvePathEx finds it: "" with the last error set
 // when the path cannot be resolved. For other units of platform/ that keep files on a drive.
 std::string ResolvePath(const std::string& winPath);

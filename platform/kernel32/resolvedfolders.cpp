@@ -1,13 +1,12 @@
 #include "platform/kernel32/resolvedfolders.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/base/codepage.h"
-#include "platform/host/folderwatch.h"
-#include "platform/host/process.h"
+#include "platform/kernel32/folderchanges.h"
 #include "platform/kernel32/names.h"
 
 namespace win {
@@ -35,10 +34,10 @@ std::string NameInFolder(int watch, const std::string& fold) {
 
 class ResolvedFolders {
  public:
-  bool Find(const std::string& key, std::string& hostFolder, host::FileStatus& status) {
+  bool Find(const std::string& key, std::string& hostFolder, host::FileStatus& status,
+            bool caught) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (owner_ != host::ProcessId()) Restart();  // a forked child shares no queue with us
-    Catch();
+    Catch(caught);
     auto it = folders_.find(key);
     if (it == folders_.end()) return false;
     hostFolder = it->second.path;
@@ -47,16 +46,15 @@ class ResolvedFolders {
   }
 
   void Keep(const std::string& key, const std::vector<std::string>& names,
-            const std::vector<std::string>& chain, const host::FileStatus& status) {
+            const std::vector<std::string>& chain, const host::FileStatus& status, bool caught) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (owner_ != host::ProcessId()) Restart();
-    Catch();
-    if (!watch_->Valid()) return;
+    Catch(caught);
+    if (!FolderChangesValid()) return;
     if (folders_.size() >= kKept) Clear();
     // Watched before kept: a change since the chain was resolved is caught at the next look.
     std::vector<int> watches;
     for (const std::string& folder : chain) {
-      const int watch = watch_->Add(folder);
+      const int watch = WatchFolder(ChangeReader::kResolvedFolders, folder);
       if (watch < 0) return;  // cannot be kept true: not kept
       watches.push_back(watch);
       watched_.insert(watch);
@@ -67,26 +65,25 @@ class ResolvedFolders {
   }
 
  private:
+  // Notices were lost: everything kept goes, and the watches are gone with them.
   void Restart() {
     folders_.clear();
     names_.clear();
     watched_.clear();
-    watch_ = std::make_unique<host::FolderWatch>();
-    owner_ = host::ProcessId();
   }
 
   void Clear() {
     for (int watch : watched_)
-      watch_->Remove(watch);
+      UnwatchFolder(ChangeReader::kResolvedFolders, watch);
     folders_.clear();
     names_.clear();
     watched_.clear();
   }
 
   // A change that could alter a kept resolution drops everything kept.
-  void Catch() {
+  void Catch(bool caught) {
     changes_.clear();
-    if (!watch_->Read(changes_)) {
+    if (!TakeFolderChanges(ChangeReader::kResolvedFolders, changes_, caught)) {
       Restart();
       return;
     }
@@ -100,14 +97,12 @@ class ResolvedFolders {
   }
 
   std::mutex mutex_;
-  long owner_ = 0;
-  std::unique_ptr<host::FolderWatch> watch_;
   struct Folder {
     std::string path;
     host::FileStatus status;
   };
-  std::map<std::string, Folder> folders_;  // key: root and folded names
-  std::unordered_set<std::string> names_;  // the chains' names, by folder watch
+  std::unordered_map<std::string, Folder> folders_;  // key: root and folded names
+  std::unordered_set<std::string> names_;            // the chains' names, by folder watch
   std::unordered_set<int> watched_;
   std::vector<host::FolderChange> changes_;
 };
@@ -120,14 +115,15 @@ ResolvedFolders& TheFolders() {
 }  // namespace
 
 bool FindResolvedFolder(const std::string& root, const std::vector<std::string>& names,
-                        std::size_t count, std::string& hostFolder, host::FileStatus& status) {
-  return TheFolders().Find(KeyOf(root, names, count), hostFolder, status);
+                        std::size_t count, std::string& hostFolder, host::FileStatus& status,
+                        bool caught) {
+  return TheFolders().Find(KeyOf(root, names, count), hostFolder, status, caught);
 }
 
 void KeepResolvedFolder(const std::string& root, const std::vector<std::string>& names,
                         std::size_t count, const std::vector<std::string>& chain,
-                        const host::FileStatus& status) {
-  TheFolders().Keep(KeyOf(root, names, count), names, chain, status);
+                        const host::FileStatus& status, bool caught) {
+  TheFolders().Keep(KeyOf(root, names, count), names, chain, status, caught);
 }
 
 }  // namespace win

@@ -147,7 +147,10 @@ std::string Machine::UserName() const {
 }
 
 int Machine::TimeZoneBias() const {
-  return profile_.value("timezone", nlohmann::json::object()).value("bias", -480);
+  // Looked up in place, without a copy of the time zone's object: every file time converted
+  // between local time and UTC asks for it.
+  const auto timezone = profile_.find("timezone");
+  return timezone == profile_.end() ? -480 : timezone->value("bias", -480);
 }
 
 bool Machine::ProgramManagerRuns() const {

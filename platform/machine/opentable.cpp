@@ -192,6 +192,7 @@ std::int64_t OpenTable::Acquire(const std::string& key, DWORD access, DWORD shar
     ~Unlocker() { t->Unlock(); }
   } unlock{this};
   Header& h = Head();
+  ShrinkInUse();  // slots given back without the lock
   std::uint32_t free = h.slots;
   for (std::uint32_t i = 0; i < h.inUse; ++i) {
     Slot& s = At(i);
@@ -216,22 +217,31 @@ std::int64_t OpenTable::Acquire(const std::string& key, DWORD access, DWORD shar
   s.share = share;
   s.pid = host::ProcessId();
   s.started = OwnStartTime();
-  s.id = h.nextId++;
+  __atomic_store_n(&s.id, h.nextId++, __ATOMIC_RELEASE);
   return s.id;
 }
 
 void OpenTable::Release(std::int64_t id) {
-  Lock();
+  // A slot is given back by clearing its id alone, which needs no lock: only its holder
+  // writes the id of a slot in use (a slot is taken under the lock only when free), and a
+  // reader under the lock finds it held or free, each true at some moment of the release.
+  // The end of the slots in use moves down under the lock: here when it is held, else at the
+  // next acquisition.
   Header& h = Head();
-  for (std::uint32_t i = 0; i < h.inUse; ++i) {
-    if (At(i).id == id) {
-      At(i).id = 0;
+  const std::uint32_t used = __atomic_load_n(&h.inUse, __ATOMIC_ACQUIRE);
+  for (std::uint32_t i = 0; i < used; ++i) {
+    if (__atomic_load_n(&At(i).id, __ATOMIC_ACQUIRE) == id) {
+      __atomic_store_n(&At(i).id, 0, __ATOMIC_RELEASE);
       break;
     }
   }
-  while (h.inUse > 0 && At(h.inUse - 1).id == 0)
+  if (depth_ > 0 || fd_ < 0) ShrinkInUse();
+}
+
+void OpenTable::ShrinkInUse() {
+  Header& h = Head();
+  while (h.inUse > 0 && __atomic_load_n(&At(h.inUse - 1).id, __ATOMIC_ACQUIRE) == 0)
     --h.inUse;
-  Unlock();
 }
 
 void OpenTable::Rename(const std::string& from, const std::string& to) {

@@ -32,6 +32,7 @@ class OpenTable {
   // returns the entry's id, or 0 on a sharing violation. access holds GENERIC_READ,
   // GENERIC_WRITE and DELETE bits; share holds FILE_SHARE_ bits. Call under the lock.
   std::int64_t Acquire(const std::string& key, DWORD access, DWORD share);
+  // Gives an entry of this process back; needs no lock.
   void Release(std::int64_t id);
   // Moves the opens of a path and of the paths below it to a new path.
   void Rename(const std::string& from, const std::string& to);
@@ -47,6 +48,8 @@ class OpenTable {
   void Prepare(const std::string& path);
   // Takes the blocks of the file up to the given number of slots; under the lock.
   void Allocate(std::uint32_t slots);
+  // Moves the end of the slots in use down past free ones; under the lock.
+  void ShrinkInUse();
 
   int fd_ = -1;
   void* map_ = nullptr;

@@ -20,6 +20,16 @@ TEST(CodePage, EveryGb2312CharacterRoundTrips) {
   EXPECT_GE(mapped, 7445);  // GB2312 has 7445 characters
 }
 
+// Texts of single bytes below 0x80 are converted without the converter: each byte must come
+// out as the converter gives it beside a double-byte character.
+TEST(CodePage, SingleByteTextsConvertAsTheConverterDoes) {
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string ansi(1, static_cast<char>(c));
+    EXPECT_EQ(win::AnsiToUtf16(ansi) + u"安", win::AnsiToUtf16(ansi + "\xB0\xB2")) << c;
+    EXPECT_EQ(win::AnsiToUtf8(ansi) + "安", win::AnsiToUtf8(ansi + "\xB0\xB2")) << c;
+  }
+}
+
 TEST(CodePage, KnownTextsAndReplacement) {
   EXPECT_EQ(win::AnsiToUtf8("\xB0\xB2\xD7\xB0"), "安装");
   EXPECT_EQ(win::Utf8ToAnsi("安装 - Setup"), "\xB0\xB2\xD7\xB0 - Setup");

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "platform/base/lasterror.h"
+#include "platform/host/xattr.h"
 #include "platform/kernel32/faults.h"
+#include "platform/kernel32/filetime.h"
+#include "platform/kernel32/find.h"
 #include "platform/kernel32/paths.h"
 #include "platform/machine/machine.h"
 #include "testsupport/machine_fixture.h"
@@ -386,6 +389,40 @@ TEST_F(FilesTest, FileTimes) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(win::SetFileTime(h, nullptr, nullptr, &old));
   win::CloseHandle(h);
+}
+
+// A file made with its creation time has it from the start, for any reader while it is still
+// open (as found in its folder), and its state is written once: the kept value is the final one.
+TEST_F(FilesTest, NewFileWithItsCreationTime) {
+  win::SYSTEMTIME st{};
+  st.wYear = 2001;
+  st.wMonth = 2;
+  st.wDay = 3;
+  win::FILETIME created;
+  ASSERT_TRUE(win::SystemTimeToFileTime(&st, &created));
+  HANDLE h = win::CreateNewFileA("C:\\made.txt", win::GENERIC_WRITE, 0, win::FILE_ATTRIBUTE_HIDDEN,
+                                 created);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  win::WIN32_FIND_DATAA found{};
+  HANDLE find = win::FindFirstFileA("C:\\made.txt", &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  win::FindClose(find);
+  EXPECT_EQ(found.ftCreationTime, created);
+  EXPECT_EQ(found.dwFileAttributes, win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_ARCHIVE);
+  std::string kept;
+  ASSERT_EQ(host::GetExtendedAttribute(machine_.Host("C:\\made.txt"), "user.anzhuang", kept), 0);
+  EXPECT_EQ(kept, "a=22 c=" + std::to_string(win::FileTimeToTicks(created)));
+  win::CloseHandle(h);
+  // CREATE_NEW: an existing file is refused and keeps its own creation time.
+  win::FILETIME later = created;
+  later.dwHighDateTime += 1;
+  EXPECT_EQ(win::CreateNewFileA("C:\\made.txt", win::GENERIC_WRITE, 0, 0, later),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_EXISTS);
+  find = win::FindFirstFileA("C:\\made.txt", &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  win::FindClose(find);
+  EXPECT_EQ(found.ftCreationTime, created);
 }
 
 TEST_F(FilesTest, DeleteMoveAndCopy) {

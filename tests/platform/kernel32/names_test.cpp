@@ -17,6 +17,31 @@ TEST(Names, CaseFoldingCoversLettersButNotChineseTrailBytes) {
   EXPECT_FALSE(win::NamesEqual("a.txt", "a.tx"));
 }
 
+// A backslash byte is a separator only where a character starts: after a lead byte
+// (0x81..0xFE) it is the trail byte of a Chinese character; 0x80 and 0xFF stand alone.
+TEST(Names, SeparatorsAreFoundCharacterByCharacter) {
+  struct Case {
+    std::string path;
+    std::size_t next, last;  // NextSeparator from 0, LastSeparator
+    bool ends;
+  } const cases[] = {
+      {"C:\\dir\\file", 2, 6, false},
+      {"C:\\dir\\", 2, 6, true},
+      {"\x81\\", std::string::npos, std::string::npos, false},
+      {"a\x81\\\\", 3, 3, true},
+      {"\x80\\", 1, 1, true},
+      {"\xFF\\x\\", 1, 3, true},
+      {"\xB0\xB2\\\xD7\xB0", 2, 2, false},
+      {"", std::string::npos, std::string::npos, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.path);
+    EXPECT_EQ(win::NextSeparator(k.path), k.next);
+    EXPECT_EQ(win::LastSeparator(k.path), k.last);
+    EXPECT_EQ(win::EndsWithSeparator(k.path), k.ends);
+  }
+}
+
 TEST(Names, ValidComponents) {
   struct {
     const char* name;

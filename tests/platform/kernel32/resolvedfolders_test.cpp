@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/base/lasterror.h"
 #include "platform/host/filesystem.h"
 #include "platform/kernel32/paths.h"
 #include "testsupport/machine_fixture.h"
@@ -85,3 +86,41 @@ TEST(ResolvedFolders, KeptFoldersFollowChangesMadeOutsideThePlatform) {
 }
 
 }  // namespace
+
+// A kept folder answers that it exists only while that is true: every change of its chain on
+// the host ends the answer, and the question leaves the last error alone.
+TEST(ResolvedFolders, AKeptFolderIsThereUntilItsChainChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& c)> change;
+    bool kept;  // C:\App\Sub is still known to be there
+  };
+  const Case cases[] = {
+      {"nothing changed", [](const std::string&) {}, true},
+      {"a file made beside it", [](const std::string& c) { host::WriteFile(c + "/App/x", "x"); },
+       true},
+      {"the folder removed", [](const std::string& c) { host::RemoveTree(c + "/App/Sub"); }, false},
+      {"its parent renamed", [](const std::string& c) { host::Rename(c + "/App", c + "/B"); },
+       false},
+      {"put aside and another made in its place",
+       [](const std::string& c) {
+         host::Rename(c + "/App/Sub", c + "/App/Old");
+         host::MakeFolder(c + "/App/Sub");
+       },
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    testsupport::TempMachine machine;
+    const std::string c = machine.Host("C:\\");
+    ASSERT_EQ(host::MakeFolders(c + "/App/Sub"), 0);
+    EXPECT_FALSE(win::IsKeptFolder("C:\\App\\Sub"));  // never resolved: unknown
+    ASSERT_FALSE(win::ResolvePath("C:\\App\\Sub\\f.txt").empty());
+    EXPECT_TRUE(win::IsKeptFolder("c:\\app\\SUB\\"));
+    EXPECT_FALSE(win::IsKeptFolder("C:\\App\\Sub\\f.txt"));
+    k.change(c);
+    win::SetLastError(1234);
+    EXPECT_EQ(win::IsKeptFolder("C:\\App\\Sub"), k.kept);
+    EXPECT_EQ(win::GetLastError(), 1234u);
+  }
+}

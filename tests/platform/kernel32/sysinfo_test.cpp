@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/advapi32/services.h"
@@ -259,6 +260,33 @@ TEST_F(MachineTest, TimesInTheProfilesTimeZone) {
   st.wDay = 30;
   EXPECT_FALSE(win::SystemTimeToFileTime(&st, &again));
   EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+}
+
+// The bias (minutes, UTC = local + bias) comes from the profile's time zone; without one, or
+// without its bias, it is China's (-480).
+TEST_F(MachineTest, TheTimeZoneOfTheProfile) {
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;
+    int bias;
+  } const cases[] = {
+      {"a bias of its own",
+       [](nlohmann::json& p) {
+         p["timezone"] = {{"bias", 60}};
+       },
+       60},
+      {"a time zone without a bias",
+       [](nlohmann::json& p) { p["timezone"] = nlohmann::json::object(); }, -480},
+      {"no time zone", [](nlohmann::json& p) { p.erase("timezone"); }, -480},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    machine_.EditProfile(k.edit);
+    const win::FILETIME local = win::TicksToFileTime(1000000000000000LL);
+    win::FILETIME utc;
+    ASSERT_TRUE(win::LocalFileTimeToFileTime(&local, &utc));
+    EXPECT_EQ(win::FileTimeToTicks(utc) - win::FileTimeToTicks(local), k.bias * 600000000LL);
+  }
 }
 
 TEST(SysInfo, SystemErrorTexts) {

@@ -219,4 +219,43 @@ TEST(FileTable, OpensOfOtherProcessesCountWhileTheyLive) {
     close(fd);
 }
 
+// An entry given back (which takes no lock) is free for every process at once, while its
+// process lives on, and the entries around it stay held.
+TEST(FileTable, AnEntryGivenBackIsFreeForOtherProcesses) {
+  testsupport::TempFolder temp;
+  const std::string db = temp.Path() + "/files.db";
+  int step[2], done[2];
+  ASSERT_EQ(pipe(step), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    FileTable table(db, temp.Path());
+    const std::int64_t f = table.Acquire("f", GENERIC_WRITE, 0);
+    const std::int64_t g = table.Acquire("g", GENERIC_WRITE, 0);
+    const std::int64_t h = table.Acquire("h", GENERIC_WRITE, 0);
+    char c = f && g && h ? 'y' : 'n';
+    (void)!write(step[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    table.Release(g);
+    (void)!write(step[1], &c, 1);
+    (void)!read(done[0], &c, 1);  // lives on, holding f and h
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(step[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  FileTable table(db, temp.Path());
+  EXPECT_EQ(table.Acquire("g", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE), 0);
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  ASSERT_EQ(read(step[0], &c, 1), 1);
+  EXPECT_NE(table.Acquire("g", GENERIC_WRITE, 0), 0);
+  for (const char* held : {"f", "h"})
+    EXPECT_EQ(table.Acquire(held, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE), 0) << held;
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (int fd : {step[0], step[1], done[0], done[1]})
+    close(fd);
+}
+
 }  // namespace

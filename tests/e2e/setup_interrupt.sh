@@ -94,6 +94,16 @@ wait_for() {
   fail "never shown: $2: $(cat "$1" 2>/dev/null)"
 }
 
+# wait_for_files FOLDER COUNT: until FOLDER holds at least COUNT files (at most 20 s).
+wait_for_files() {
+  local i
+  for i in $(seq 2000); do
+    [ "$(find "$1" -type f 2>/dev/null | wc -l)" -lt "$2" ] || return 0
+    sleep 0.01
+  done
+  fail "no $2 files in $1 after 20 s"
+}
+
 # Stop signals at three moments of the installation, and in the wizard.
 printf 'click NextButton\nclick NextButton\nclick NextButton\nwait 安装完成\n' >"$work/stop.script"
 for signal in INT TERM; do
@@ -109,7 +119,8 @@ for signal in INT TERM; do
     esac
     start_setup "$work/m" "$exe" "$script" "$work/t"
     wait_for "$work/t" "$mark"
-    [ "$moment" != files ] || sleep 0.2
+    # In the file step: a signal once some of the files are there, well before the last.
+    [ "$moment" != files ] || wait_for_files "$work/m/drives/c/Program Files/中断测试" 100
     if [ "$moment" = wizard ]; then
       # The machine is setup's while it runs: the winsim commands that change it wait their turn.
       for command in "recover $work/m" "uninstall $work/m --program x"; do

@@ -16,6 +16,7 @@
 #include "install/enginemessages.h"
 #include "install/existingfile.h"
 #include "install/fontreg.h"
+#include "install/inflateahead.h"
 #include "install/installform.h"
 #include "install/placefile.h"
 #include "install/selfreg.h"
@@ -49,7 +50,7 @@ class TFileExtractor {
     DeleteTemp();
   }
 
-  void ExtractFile(const TFileItem& entry, const TFileDataItem& data);
+  void ExtractFile(const TFileItem& entry, const TFileDataItem& data, std::size_t index);
 
  private:
   void Attempt(const TFileItem& entry, const TFileDataItem& data);
@@ -58,6 +59,7 @@ class TFileExtractor {
   void CopyToTemp(const TFileItem& entry, const TFileDataItem& data, const std::string& source);
   void Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened);
   void CloseSource() {
+    ahead_.Stop();
     DataFiles().SourceFile.Close();
     openSlice_ = 0;
   }
@@ -65,6 +67,9 @@ class TFileExtractor {
   static constexpr std::int32_t kSetupFileSlice = -1;  // the setup file in single-file mode
   std::int32_t openSlice_ = 0;                         // the slice open in SourceFile between files
   std::string madeDir_;  // the folder of the last temporary file, known to exist
+  // The next files' streams of the open slice, inflated on a second thread.
+  TInflateAhead ahead_;
+  std::size_t index_ = 0;  // the file entry being extracted
   void FinishInstalled(const TFileItem& entry);
   // Raises the shared count and records the file; a file that this attempt made is recorded
   // also when the count cannot be raised, before the error's prompt.
@@ -94,7 +99,9 @@ void TFileExtractor::DeleteTemp() {
   temp_.clear();
 }
 
-void TFileExtractor::ExtractFile(const TFileItem& entry, const TFileDataItem& data) {
+void TFileExtractor::ExtractFile(const TFileItem& entry, const TFileDataItem& data,
+                                 std::size_t index) {
+  index_ = index;
   // The uninstaller has no place without an uninstall registration (hoMakeUninstaller clear):
   // it is left out rather than written to an empty path.
   const bool noPlace = (entry.Flags & fxUninstallProgram) && form_.Run.UninstallerPath.empty();
@@ -295,10 +302,16 @@ void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& dat
   TDataFiles& files = DataFiles();
   openSlice_ = 0;
   if (opened && state_.FileDataOffset == 0) CheckSliceHeader();
-  files.SourceFile.Seek(static_cast<std::int64_t>(state_.FileDataOffset) + data.StartOffset);
-  char id[sizeof kStreamId];
-  if (files.SourceFile.Read(id, sizeof id) != sizeof id || std::memcmp(id, kStreamId, sizeof id))
-    FailCorruptData();
+  // The stream of a slice open before this attempt may have been inflated ahead.
+  TAheadStream ahead = opened ? TAheadStream() : ahead_.Take(index_);
+  if (ahead) {
+    ahead.CheckStreamId();
+  } else {
+    files.SourceFile.Seek(static_cast<std::int64_t>(state_.FileDataOffset) + data.StartOffset);
+    char id[sizeof kStreamId];
+    if (files.SourceFile.Read(id, sizeof id) != sizeof id || std::memcmp(id, kStreamId, sizeof id))
+      FailCorruptData();
+  }
   TFileCopyState copy;
   copy.CurrentSlice = data.FirstSlice;
   copy.LastSlice = data.LastSlice;
@@ -308,12 +321,17 @@ void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& dat
   try {
     std::uint32_t adler = 0;
     try {
-      InflateStream(ReadSliceData, WriteDestData, &copy, adler);
+      if (ahead)
+        ahead.Inflate(copy, adler);
+      else
+        InflateStream(ReadSliceData, WriteDestData, &copy, adler);
     } catch (const EZlibDataError&) {
       FailCorruptData();
     }
     if (copy.BytesWritten != entry.UncompressedSize || adler != entry.Adler) FailCorruptData();
     openSlice_ = state_.FileDataOffset != 0 ? kSetupFileSlice : copy.CurrentSlice;
+    // A stream that crossed into the next slice left the worker of the last one behind.
+    if (!ahead_.StartedFor(openSlice_)) ahead_.Start(files.SourceFile, openSlice_, index_ + 1);
   } catch (...) {
     counted_ = false;
     form_.SetProgress(savedProgress_);
@@ -332,5 +350,5 @@ void ExtractAllFiles() {
   DataFiles().CurrentSourceDir = state.SourceDir;
   TFileExtractor extractor;
   for (std::size_t i = 0; i < state.FileEntries.size(); ++i)
-    extractor.ExtractFile(*state.FileEntries[i], *state.FileDataEntries.at(i));
+    extractor.ExtractFile(*state.FileEntries[i], *state.FileDataEntries.at(i), i);
 }

@@ -115,6 +115,14 @@ int File::Write(const void* buffer, std::size_t size, std::size_t& done) {
   }
 }
 
+int File::Duplicate(File& copy) const {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  copy.Close();
+  copy.fd_ = fd;
+  return 0;
+}
+
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) {
   done = 0;
   while (done < size) {

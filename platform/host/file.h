@@ -38,6 +38,9 @@ class File {
   // programs the process starts. Only a file or a folder is opened: anything else (a FIFO,
   // socket or device, also through a link) gives EACCES without blocking.
   int Open(const std::string& path, const OpenMode& mode);
+  // Opens copy (closing what it had open) as a second descriptor of this open file: it shares
+  // the position, but reads at an offset on another thread need no position at all.
+  int Duplicate(File& copy) const;
   bool IsOpen() const { return fd_ >= 0; }
   int Close();
 

@@ -2,6 +2,7 @@
 // one thread: for every case (damaged streams, faults of reads and writes, kept files, slices,
 // cancels) the machine, the undo log, the prompts, the gauge and the cancel check points come
 // out the same, and the worker did take streams.
+#include <filesystem>
 #include <functional>
 #include <future>
 
@@ -14,18 +15,23 @@ namespace {
 
 using namespace install_test;
 
+// The threads of this process: the worker's ends with the step on every path.
+std::size_t Threads() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    ++n;
+  return n;
+}
+
 // What a run of the file step leaves behind and showed.
 struct TOutcome {
   bool Aborted = false;
+  bool ThreadsLeft = false;
   std::string Machine;
   std::vector<std::string> Records;
   std::vector<std::string> Boxes;
   std::int64_t Progress = 0;
   int CheckPoints = 0;
-  bool operator==(const TOutcome& o) const {
-    return Aborted == o.Aborted && Machine == o.Machine && Records == o.Records &&
-           Boxes == o.Boxes && Progress == o.Progress && CheckPoints == o.CheckPoints;
-  }
 };
 
 class InflateAheadTest : public ExtractTest {
@@ -81,6 +87,7 @@ class InflateAheadTest : public ExtractTest {
     arrange();
     SetInflateAheadMode(mode);
     TOutcome out;
+    const std::size_t threads = Threads();
     SetCancelCheckHook([this, &out] {
       if (++out.CheckPoints == cancelAt_) Form().CancelRequested = true;
     });
@@ -90,6 +97,7 @@ class InflateAheadTest : public ExtractTest {
       out.Aborted = true;
     }
     SetCancelCheckHook(nullptr);
+    out.ThreadsLeft = Threads() != threads;
     // The slices' write times are those of the package's making.
     const std::string machine = Snapshot();
     for (std::size_t at = 0, end; at < machine.size(); at = end + 1) {
@@ -197,6 +205,7 @@ TEST_F(InflateAheadTest, GivesWhatOneThreadGivesInEveryCase) {
     EXPECT_EQ(ahead.Progress, oneThread.Progress) << c.name;
     EXPECT_EQ(ahead.CheckPoints, oneThread.CheckPoints) << c.name;
     EXPECT_EQ(ahead.Aborted, c.aborted) << c.name;
+    EXPECT_FALSE(ahead.ThreadsLeft) << c.name;
     EXPECT_EQ(static_cast<int>(ahead.Boxes.size()), c.boxes) << c.name;
     EXPECT_TRUE(TempFiles("C:").empty()) << c.name;
   }

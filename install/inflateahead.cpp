@@ -28,6 +28,7 @@ namespace {
 std::atomic<TInflateAheadMode> mode{TInflateAheadMode::kAuto};
 std::size_t streamsTaken = 0;  // on the interface thread only
 std::function<void()> ringFullHook;
+std::atomic<int> threadsRunning{0};
 
 // Inflated bytes waiting to be written, at most: a few MiB, enough to carry the worker over
 // the renames and records of many small files; a large file streams through.
@@ -56,6 +57,10 @@ void SetInflateAheadMode(TInflateAheadMode m) {
 
 std::size_t InflateAheadStreamsTaken() {
   return streamsTaken;
+}
+
+int InflateAheadThreads() {
+  return threadsRunning;
 }
 
 void SetInflateAheadRingFullHook(std::function<void()> hook) {
@@ -146,6 +151,7 @@ class TInflateAheadWorker {
 };
 
 void TInflateAheadWorker::Run() {
+  ++threadsRunning;
   for (const TAheadJob& job : jobs_) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -161,10 +167,13 @@ void TInflateAheadWorker::Run() {
       break;  // no memory for an event: Next reports the stream taken that ends without one
     }
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  done_ = true;
-  working_ = SIZE_MAX;
-  consumerWake_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    working_ = SIZE_MAX;
+    consumerWake_.notify_all();
+  }
+  --threadsRunning;
 }
 
 void TInflateAheadWorker::InflateJob(const TAheadJob& job) {

@@ -17,9 +17,11 @@
 // processors or more (on one, the worker only takes turns with the writing).
 enum class TInflateAheadMode { kAuto, kOff, kOn };
 void SetInflateAheadMode(TInflateAheadMode mode);
-// For tests: how many streams the file step has taken from a worker in this process, and a
-// function the worker calls (on its thread) whenever its ring is full and it waits for room.
+// For tests: how many streams the file step has taken from a worker in this process, how many
+// worker threads are running, and a function the worker calls (on its thread) whenever its
+// ring is full and it waits for room.
 std::size_t InflateAheadStreamsTaken();
+int InflateAheadThreads();
 void SetInflateAheadRingFullHook(std::function<void()> hook);
 
 class TInflateAheadWorker;

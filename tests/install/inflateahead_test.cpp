@@ -2,7 +2,6 @@
 // one thread: for every case (damaged streams, faults of reads and writes, kept files, slices,
 // cancels) the machine, the undo log, the prompts, the gauge and the cancel check points come
 // out the same, and the worker did take streams.
-#include <filesystem>
 #include <functional>
 #include <future>
 
@@ -14,14 +13,6 @@
 namespace {
 
 using namespace install_test;
-
-// The threads of this process: the worker's ends with the step on every path.
-std::size_t Threads() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    ++n;
-  return n;
-}
 
 // What a run of the file step leaves behind and showed.
 struct TOutcome {
@@ -77,17 +68,39 @@ class InflateAheadTest : public ExtractTest {
     win::CloseHandle(file);
   }
 
+  // The package as one file: the setup data, then the streams after FileDataOffset.
+  void BuildSingleFile() {
+    const mksetup::TSingleFile single =
+        mksetup::BuildSingleFile(package_, "MZ prefix", mksetup::TBlockMode::Deflated);
+    PutFile(*machine_, "C:\\Src\\SETUP.BIN", single.Bytes);
+    TSetupState& state = SetupState();
+    state.SourceDir = "C:\\Src";
+    state.SingleFileMode = true;
+    state.SetupFileName = "C:\\Src\\SETUP.BIN";
+    state.SetupDataOffset = static_cast<std::int32_t>(single.SetupDataOffset);
+    state.FileDataOffset = static_cast<std::int32_t>(single.FileDataOffset);
+    state.FileEntries.clear();
+    state.FileDataEntries.clear();
+    for (std::size_t i = 0; i < single.Data.Files.size(); ++i) {
+      state.FileEntries.push_back(std::make_unique<TFileItem>(single.Data.Files[i]));
+      state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(single.Data.FileData[i]));
+    }
+  }
+  static constexpr std::uint32_t kSingleFile = ~0u;
+
   TOutcome Run(std::uint32_t sliceSize, const std::function<void()>& arrange,
                TInflateAheadMode mode) {
     StartMachine(win::MachineOptions());
     package_ = mksetup::TPackage();
     AddFiles();
-    Build(sliceSize);
+    if (sliceSize == kSingleFile)
+      BuildSingleFile();
+    else
+      Build(sliceSize);
     cancelAt_ = 0;
     arrange();
     SetInflateAheadMode(mode);
     TOutcome out;
-    const std::size_t threads = Threads();
     SetCancelCheckHook([this, &out] {
       if (++out.CheckPoints == cancelAt_) Form().CancelRequested = true;
     });
@@ -97,7 +110,8 @@ class InflateAheadTest : public ExtractTest {
       out.Aborted = true;
     }
     SetCancelCheckHook(nullptr);
-    out.ThreadsLeft = Threads() != threads;
+    // The worker's thread ends with the step on every path.
+    out.ThreadsLeft = InflateAheadThreads() != 0;
     // The slices' write times are those of the package's making.
     const std::string machine = Snapshot();
     for (std::size_t at = 0, end; at < machine.size(); at = end + 1) {
@@ -119,13 +133,20 @@ TEST_F(InflateAheadTest, GivesWhatOneThreadGivesInEveryCase) {
   const auto ignoreCorrupt = [this] { Script("answer ignore 源文件已破损\n"); };
   struct Case {
     const char* name;
-    std::uint32_t sliceSize;  // 0: one slice
+    std::uint32_t sliceSize;  // 0: one slice; kSingleFile
     std::function<void()> arrange;
     bool aborted;
     int boxes;
   } cases[] = {
       {"new files", 0, nothing, false, 0},
       {"slices of 256 KiB, the large file across many", 256 << 10, nothing, false, 0},
+      {"single-file mode", kSingleFile, nothing, false, 0},
+      {"single-file mode, a wrong checksum", kSingleFile,
+       [&] {
+         SetupState().FileEntries[3]->Adler += 1;
+         ignoreCorrupt();
+       },
+       false, 1},
       {"kept existing files between streams taken", 0,
        [this] {
          PutOldFile("C:\\App\\A\\big.dat");

@@ -119,6 +119,12 @@ class TInflateAheadWorker {
   // bytes in place), freeing its place when it is dropped.
   TByteRing::TPlace Reserve(std::size_t file, std::size_t size);
   void Push(TAheadEvent e);
+  // The interface thread's side, with the lock held: wakes a worker waiting for room once
+  // half the ring and half the events are free, not at every block.
+  void WakeProducer() {
+    if (producerWaiting_ && ring_.Used() <= kRingSize / 2 && events_.size() <= kMaxEvents / 2)
+      producerWake_.notify_one();
+  }
   bool Dropped(std::size_t file) const {
     return stop_ || file < wanted_.load(std::memory_order_relaxed);
   }
@@ -231,8 +237,6 @@ std::int32_t TInflateAheadWorker::WriteProc(const void* buffer, std::int32_t cou
   auto& s = *static_cast<TJobState*>(context);
   TInflateAheadWorker& w = *s.Worker;
   const auto size = static_cast<std::size_t>(count);
-  // A block goes whole at the worker's place, or at the start of the ring when it does not
-  // fit before the end; the bytes skipped there are its cost too.
   TAheadEvent e(TAheadEvent::kData, s.Job->File);
   e.Count = count;
   const TByteRing::TPlace place = w.Reserve(e.File, size);
@@ -279,13 +283,11 @@ bool TInflateAheadWorker::Has(std::size_t file) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // Streams of earlier files were not taken: their files were kept or skipped.
-    std::size_t freed = 0;
     while (!events_.empty() && events_.front().File < file) {
-      freed += events_.front().Cost;
+      ring_.Free(events_.front().Cost);
       events_.pop_front();
     }
-    ring_.Free(freed);
-    if (freed != 0 && producerWaiting_) producerWake_.notify_one();
+    WakeProducer();
     if (!events_.empty()) return events_.front().File == file;
     if (done_ || working_ > file) return false;
     consumerWaiting_ = true;
@@ -308,14 +310,14 @@ TAheadEvent TInflateAheadWorker::Next(std::size_t file) {
   }
   TAheadEvent e = std::move(events_.front());
   events_.pop_front();
+  WakeProducer();
   return e;
 }
 
 void TInflateAheadWorker::Release(const TAheadEvent& e) {
   std::lock_guard<std::mutex> lock(mutex_);
   ring_.Free(e.Cost);
-  // Woken when half the ring is free, not at every block.
-  if (producerWaiting_ && ring_.Used() <= kRingSize / 2) producerWake_.notify_one();
+  WakeProducer();
 }
 
 namespace {

@@ -250,31 +250,50 @@ TEST_F(InflateAheadTest, InstallsEveryFileWithTheWorker) {
   EXPECT_EQ(Form().Progress(), TotalCompressed());
 }
 
-// The interface thread stops at big.dat's first check point until the worker has filled its
-// ring and waits for room: the rest of the file then passes through a full ring, wrapping.
-TEST_F(InflateAheadTest, AFullRingHoldsTheWorkerBackAndLosesNothing) {
-  SetInflateAheadMode(TInflateAheadMode::kOn);
-  AddFiles();
-  Build();
-  std::promise<void> full;
-  std::future<void> filled = full.get_future();
-  std::atomic<bool> told{false};
-  SetInflateAheadRingFullHook([&] {
-    if (!told.exchange(true)) full.set_value();
-  });
-  int checkPoints = 0;
-  bool waited = false;
-  SetCancelCheckHook([&] {
-    // 1: the first file's read; 2: its end; 3: big.dat's first read.
-    if (++checkPoints == 3)
-      waited = filled.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  });
-  Extract();
-  SetCancelCheckHook(nullptr);
-  EXPECT_TRUE(waited);
-  EXPECT_EQ(Read("C:\\App\\A\\big.dat"), contents_[1]);
-  EXPECT_EQ(Read("C:\\App\\A\\mid.dat"), contents_[10]);
-  EXPECT_EQ(Read("C:\\App\\B\\last.txt"), contents_[11]);
+// The interface thread stops at the second file's first check point (1: the first file's
+// read; 2: its end; 3: the second's read) until the worker has no room left and waits, then
+// goes on: the worker must go on too.
+TEST_F(InflateAheadTest, AWorkerWithoutRoomGoesOnWhenTheStepDoes) {
+  struct Case {
+    const char* name;
+    std::size_t files;
+    std::size_t size;
+  } cases[] = {
+      // The large file fills the ring and then passes through it, wrapping.
+      {"a file larger than the ring", 1, 5 << 20},
+      // Empty files make events but no blocks: the events run out first.
+      {"thousands of empty files", 3000, 0},
+  };
+  for (const Case& c : cases) {
+    StartMachine(win::MachineOptions());
+    package_ = mksetup::TPackage();
+    SetInflateAheadMode(TInflateAheadMode::kOn);
+    std::vector<std::string> contents = {"first"};
+    for (std::size_t i = 0; i < c.files; ++i)
+      contents.push_back(SampleContents(c.size, static_cast<unsigned>(i)));
+    for (std::size_t i = 0; i < contents.size(); ++i)
+      AddFile(FileEntry("{app}\\f" + std::to_string(i) + ".dat"), contents[i]);
+    Build();
+    std::promise<void> full;
+    std::future<void> noRoom = full.get_future();
+    std::atomic<bool> told{false};
+    SetInflateAheadRingFullHook([&] {
+      if (!told.exchange(true)) full.set_value();
+    });
+    int checkPoints = 0;
+    bool waited = false;
+    SetCancelCheckHook([&] {
+      if (++checkPoints == 3)
+        waited = noRoom.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    });
+    Extract();
+    SetCancelCheckHook(nullptr);
+    SetInflateAheadRingFullHook(nullptr);
+    EXPECT_TRUE(waited) << c.name;
+    for (std::size_t i = 0; i < contents.size(); i += std::max<std::size_t>(1, c.files / 10))
+      EXPECT_EQ(Read("C:\\App\\f" + std::to_string(i) + ".dat"), contents[i]) << c.name;
+    EXPECT_EQ(Read("C:\\App\\f" + std::to_string(c.files) + ".dat"), contents.back()) << c.name;
+  }
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 enum class TInflateAheadMode { kAuto, kOff, kOn };
 void SetInflateAheadMode(TInflateAheadMode mode);
 // For tests: how many streams the file step has taken from a worker in this process, how many
-// worker threads are running, and a function the worker calls (on its thread) whenever its
-// ring is full and it waits for room.
+// worker threads are running, and a function the worker calls (on its thread) whenever it
+// has no room left (in its ring or for its events) and waits.
 std::size_t InflateAheadStreamsTaken();
 int InflateAheadThreads();
 void SetInflateAheadRingFullHook(std::function<void()> hook);

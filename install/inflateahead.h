@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "install/slices.h"
@@ -17,12 +16,8 @@
 // processors or more (on one, the worker only takes turns with the writing).
 enum class TInflateAheadMode { kAuto, kOff, kOn };
 void SetInflateAheadMode(TInflateAheadMode mode);
-// For tests: how many streams the file step has taken from a worker in this process, how many
-// worker threads are running, and a function the worker calls (on its thread) whenever it
-// has no room left (in its ring or for its events) and waits.
+// For tests: how many streams the file step has taken from a worker in this process.
 std::size_t InflateAheadStreamsTaken();
-int InflateAheadThreads();
-void SetInflateAheadRingFullHook(std::function<void()> hook);
 
 class TInflateAheadWorker;
 

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "extracttest.h"
+#include "install/aheadworker.h"
 #include "install/inflateahead.h"
 #include "platform/base/fileconst.h"
 #include "platform/kernel32/faults.h"

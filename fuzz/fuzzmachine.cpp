@@ -55,6 +55,8 @@ struct TMadeFolder {
 struct TLayout {
   std::vector<TMadeFolder> folders;
   int events = -1;
+  bool blind = false;  // no inotify (the user's instances or watches used up): every reset
+                       // looks at every folder
 };
 
 TLayout& MadeLayout() {
@@ -72,9 +74,10 @@ constexpr std::uint32_t kWatchedEvents =
 
 void Watch(std::size_t folder) {
   TLayout& layout = MadeLayout();
+  if (layout.blind) return;
   const int watch =
       ::inotify_add_watch(layout.events, layout.folders[folder].path.c_str(), kWatchedEvents);
-  if (watch < 0) std::abort();
+  if (watch < 0) layout.blind = true;
   layout.folders[folder].watch = watch;
 }
 
@@ -136,7 +139,7 @@ void RecordFolder(const std::string& path, int parent) {
 
 void RecordLayout() {
   MadeLayout().events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (MadeLayout().events < 0) std::abort();
+  if (MadeLayout().events < 0) MadeLayout().blind = true;
   RecordFolder(DrivesDir(), -1);
 }
 
@@ -154,6 +157,10 @@ bool WasMade(const TMadeFolder& folder, const char* name, bool isFolder) {
 // whether there was any event.
 bool TakeEvents(std::vector<bool>& changed) {
   TLayout& layout = MadeLayout();
+  if (layout.blind) {
+    changed.assign(changed.size(), true);
+    return true;
+  }
   alignas(struct inotify_event) char buffer[16384];
   bool any = false;
   for (;;) {

@@ -21,8 +21,8 @@ struct THostFile {
 // was made with) among them: removes every file and folder added since (an input's renames
 // pile up otherwise, and every later lookup lists them), lays out again the folders that
 // went and writes the given files afresh. Only the folders that changed since the last reset
-// are looked at (inotify tells which), so a reset after an input that moved nothing costs a
-// system call and the writes of the files.
+// are looked at (inotify tells which; without it, every folder), so a reset after an input
+// that moved nothing costs a system call and the writes of the files.
 void ResetMachineDrives(const std::vector<THostFile>& files = {});
 
 // Writes bytes to a host file, replacing it; returns false when it cannot.

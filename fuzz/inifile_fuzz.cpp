@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       cleanSection == section;
   if (usable) {
     ini.SetValue(section, key, "value");
-    win::IniText again(ini.Bytes());
+    const win::IniText again(ini.Bytes());
     Check(again.Value(section, key) == std::optional<std::string>("value"));
-    const auto before = win::IniText(ini.Bytes()).KeyNames(section);
+    const auto before = again.KeyNames(section);
     ini.DeleteKey(section, key);
     const auto after = win::IniText(ini.Bytes()).KeyNames(section);
     Check(after.size() + 1 == before.size());

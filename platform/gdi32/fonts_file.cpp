@@ -1,7 +1,9 @@
 // Recognising font files: TrueType/OpenType fonts and collections (with the face name from
 // the 'name' table), .FON resource libraries (MZ with an NE header and FONT resources) and
 // bare .FNT bitmap fonts.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/base/codepage.h"
@@ -12,7 +14,9 @@ namespace win {
 
 namespace {
 
-// Reads numbers at offsets of a file; a read past the end yields false.
+// Reads numbers at offsets of a file; a read past the end yields false. The reads go through a
+// window of the file, so that the many small numbers of a font's tables (a name record is six
+// of them) cost no system call each.
 class FileBytes {
  public:
   explicit FileBytes(const std::string& host) {
@@ -24,8 +28,7 @@ class FileBytes {
   bool Read(std::uint64_t offset, std::size_t count, std::string& out) {
     if (offset > size_ || count > size_ - offset) return false;
     out.assign(count, '\0');
-    std::size_t done = 0;
-    return file_.ReadAt(offset, out.data(), count, done) == 0 && done == count;
+    return Copy(offset, out.data(), count);
   }
   // Unsigned numbers of n bytes, big-endian (TrueType) or little-endian (MZ, NE, FNT).
   bool Big(std::uint64_t offset, int n, std::uint32_t& value) {
@@ -36,20 +39,40 @@ class FileBytes {
   }
 
  private:
-  bool Number(std::uint64_t offset, int n, bool big, std::uint32_t& value) {
-    std::string bytes;
-    if (!Read(offset, static_cast<std::size_t>(n), bytes)) return false;
-    value = 0;
-    for (int i = 0; i < n; ++i) {
-      const auto byte =
-          static_cast<unsigned char>(bytes[static_cast<std::size_t>(big ? i : n - 1 - i)]);
-      value = value << 8 | byte;
+  static constexpr std::size_t kWindow = 4096;
+
+  // Copies count bytes at offset (within the file's size) to out.
+  bool Copy(std::uint64_t offset, char* out, std::size_t count) {
+    std::size_t done = 0;
+    if (count > kWindow) return file_.ReadAt(offset, out, count, done) == 0 && done == count;
+    if (offset < windowAt_ || offset + count > windowAt_ + windowSize_) {
+      windowAt_ = offset;
+      windowSize_ = 0;
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset));
+      if (file_.ReadAt(offset, window_, want, done) != 0 || done < count) return false;
+      windowSize_ = done;
     }
+    std::memcpy(out, window_ + (offset - windowAt_), count);
+    return true;
+  }
+
+  bool Number(std::uint64_t offset, int n, bool big, std::uint32_t& value) {
+    const auto count = static_cast<std::size_t>(n);
+    char bytes[4];
+    if (count > sizeof bytes || offset > size_ || count > size_ - offset ||
+        !Copy(offset, bytes, count))
+      return false;
+    value = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      value = value << 8 | static_cast<unsigned char>(bytes[big ? i : count - 1 - i]);
     return true;
   }
 
   host::File file_;
   std::uint64_t size_ = 0;
+  char window_[kWindow];
+  std::uint64_t windowAt_ = 0;
+  std::size_t windowSize_ = 0;
 };
 
 void AppendUtf8(char32_t c, std::string& out) {

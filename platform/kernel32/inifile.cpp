@@ -1,5 +1,6 @@
 #include "platform/kernel32/inifile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,7 +12,30 @@ namespace {
 
 // The blanks around names and values: white space and the Ctrl-Z end-of-file mark.
 bool IsBlank(char c) {
-  return std::strchr(" \t\r\n\v\f\x1a", c) != nullptr && c != '\0';
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\x1a':
+      return true;
+  }
+  return false;
+}
+
+// The part [begin, end) of text without the blanks around it, as positions.
+void TrimPart(const std::string& text, size_t& begin, size_t& end) {
+  while (begin < end && IsBlank(text[begin]))
+    ++begin;
+  while (end > begin && IsBlank(text[end - 1]))
+    --end;
+}
+
+std::string TrimmedPart(const std::string& text, size_t begin, size_t end) {
+  TrimPart(text, begin, end);
+  return text.substr(begin, end - begin);
 }
 
 bool IsAscii(const std::string& s) {
@@ -47,12 +71,7 @@ std::string BreakBefore(const std::string& text, size_t lineEnd) {
 }  // namespace
 
 std::string TrimIniBlanks(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsBlank(text[begin]))
-    ++begin;
-  while (end > begin && IsBlank(text[end - 1]))
-    --end;
-  return text.substr(begin, end - begin);
+  return TrimmedPart(text, 0, text.size());
 }
 
 IniText::IniText(std::string bytes) : text_(std::move(bytes)) {
@@ -64,38 +83,47 @@ void IniText::Parse() {
   sections_.clear();
   sectionsByName_.clear();
   sections_.push_back(Section{});  // the lines before the first header
+  // Every line is looked at as positions in the text; only names and values are copied.
+  lines_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
+  const size_t size = text_.size();
   size_t pos = 0;
-  while (pos < text_.size()) {
+  while (pos < size) {
     Line line;
     line.start = pos;
     // A line ends with CR LF, LF or a CR alone (files written on old Macintosh systems).
-    size_t lineBreak = text_.find_first_of("\r\n", pos);
-    if (lineBreak == std::string::npos) {
-      line.contentEnd = line.end = text_.size();
+    size_t lineBreak = pos;
+    while (lineBreak < size && text_[lineBreak] != '\r' && text_[lineBreak] != '\n')
+      ++lineBreak;
+    if (lineBreak == size) {
+      line.contentEnd = line.end = size;
     } else {
       line.contentEnd = lineBreak;
       line.end = lineBreak + 1;
-      if (text_[lineBreak] == '\r' && line.end < text_.size() && text_[line.end] == '\n')
-        ++line.end;
+      if (text_[lineBreak] == '\r' && line.end < size && text_[line.end] == '\n') ++line.end;
     }
     pos = line.end;
 
-    std::string content = TrimIniBlanks(text_.substr(line.start, line.contentEnd - line.start));
-    size_t close = content.rfind(']');
-    if (content.empty()) {
+    size_t begin = line.start, end = line.contentEnd;
+    TrimPart(text_, begin, end);
+    size_t close = end;  // one past the line's last "]", begin when it has none
+    if (begin < end && text_[begin] == '[')
+      while (close > begin && text_[close - 1] != ']')
+        --close;
+    if (begin == end) {
       line.kind = Kind::kBlank;
-    } else if (content[0] == '[' && close != std::string::npos) {
+    } else if (text_[begin] == '[' && close > begin) {
       // The name is what stands between "[" and the last "]", without the blanks around it:
       // "[ spaced ]" is the section "spaced".
       line.kind = Kind::kHeader;
-      line.name = TrimIniBlanks(content.substr(1, close - 1));
-    } else if (size_t equals = content.find('='); equals != std::string::npos) {
+      line.name = TrimmedPart(text_, begin + 1, close - 1);
+    } else if (const void* equals = std::memchr(text_.data() + begin, '=', end - begin)) {
+      const size_t at = static_cast<const char*>(equals) - text_.data();
       line.kind = Kind::kEntry;
-      line.name = TrimIniBlanks(content.substr(0, equals));
-      line.value = TrimIniBlanks(content.substr(equals + 1));
+      line.name = TrimmedPart(text_, begin, at);
+      line.value = TrimmedPart(text_, at + 1, end);
     } else {
       line.kind = Kind::kBare;
-      line.name = content;
+      line.name = text_.substr(begin, end - begin);
     }
     if (line.kind == Kind::kHeader) {
       sections_.back().last = lines_.size();

@@ -32,9 +32,10 @@ std::string Le(std::uint32_t value, int bytes) {
   return out;
 }
 
-std::string Collection(const std::string& face) {
-  return "ttcf" + Be(0x00010000, 4) + Be(2, 4) + Be(20, 4) + Be(20, 4) +
-         SfntFont(Be(0x00010000, 4), face, 20);
+// A collection of two fonts; the first starts at `at` (20: right after the header).
+std::string Collection(const std::string& face, std::uint32_t at = 20) {
+  return "ttcf" + Be(0x00010000, 4) + Be(2, 4) + Be(at, 4) + Be(at, 4) +
+         std::string(at - 20, '\0') + SfntFont(Be(0x00010000, 4), face, at);
 }
 
 // A Windows 2.0 bitmap font (.FNT) whose face name follows its header.
@@ -98,6 +99,8 @@ TEST_F(Fonts, FontFilesAreToldFromOtherFiles) {
       {"OPEN.OTF", SfntFont("OTTO", "Beta"), 1, "Beta"},
       {"MAC.TTF", SfntFont("true", "Gamma"), 1, "Gamma"},
       {"PAIR.TTC", Collection("Delta"), 2, "Delta"},
+      // The font and its name table far from the header: read in more than one piece.
+      {"FAR.TTC", Collection("Epsilon", 9001), 2, "Epsilon"},
       {"SMALL.FON", Fon("Small Fonts"), 2, "Small Fonts"},
       {"BARE.FNT", Fnt("System"), 1, "System"},
       {"LIB.DLL", Pe(), 0, ""},
@@ -120,7 +123,7 @@ TEST_F(Fonts, FontFilesAreToldFromOtherFiles) {
     ASSERT_NE(row, fonts.end()) << c.name;
     EXPECT_EQ(row->face, c.face) << c.name;
   }
-  EXPECT_EQ(win::LoadedFonts().size(), 6u);
+  EXPECT_EQ(win::LoadedFonts().size(), 7u);
 }
 
 TEST_F(Fonts, MissingFilesFail) {

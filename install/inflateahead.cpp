@@ -20,6 +20,10 @@
 namespace {
 
 std::atomic<TInflateAheadMode> mode{TInflateAheadMode::kAuto};
+
+// Streams ahead of less than this, in all, are inflated in about a millisecond: a thread and
+// its ring would cost more than they save, so a small package goes the one-thread way.
+constexpr std::int64_t kWorthInflatingAhead = 256 * 1024;
 std::size_t streamsTaken = 0;  // on the interface thread only
 
 // A read of the one-thread run goes through ReadFile: a fault injected into the Nth ReadFile
@@ -94,15 +98,15 @@ void TInflateAhead::Start(const TWinFile& source, std::int32_t slice, std::size_
   const TInflateAheadMode m = mode;
   if (m == TInflateAheadMode::kOff || (m == TInflateAheadMode::kAuto && !twoProcessors)) return;
   try {
-    worker_ = MakeWorker(source, slice, from);
+    worker_ = MakeWorker(source, slice, from, m == TInflateAheadMode::kAuto);
   } catch (const std::exception&) {
     // No memory for the plan or the ring, or no thread: the one-thread way.
   }
 }
 
 std::unique_ptr<TInflateAheadWorker> TInflateAhead::MakeWorker(const TWinFile& source,
-                                                               std::int32_t slice,
-                                                               std::size_t from) {
+                                                               std::int32_t slice, std::size_t from,
+                                                               bool onlyWherePays) {
   host::File reader;
   host::FileStatus status;
   if (!win::DuplicateForReading(source.Handle(), reader) || reader.Status(status) != 0)
@@ -128,6 +132,12 @@ std::unique_ptr<TInflateAheadWorker> TInflateAhead::MakeWorker(const TWinFile& s
         {i, static_cast<std::uint64_t>(offset), entry.CompressedSize, entry.UncompressedSize});
   }
   if (jobs.empty()) return nullptr;
+  if (onlyWherePays) {
+    std::int64_t ahead = 0;
+    for (const TAheadJob& job : jobs)
+      ahead += std::max<std::int64_t>(job.CompressedSize, 0);
+    if (ahead < kWorthInflatingAhead) return nullptr;
+  }
   return std::make_unique<TInflateAheadWorker>(std::move(reader), std::move(jobs));
 }
 

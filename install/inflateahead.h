@@ -13,7 +13,8 @@
 #include "install/winfile.h"
 
 // Whether the file step inflates ahead: kAuto does when the process may run on two
-// processors or more (on one, the worker only takes turns with the writing).
+// processors or more (on one, the worker only takes turns with the writing) and the streams
+// ahead in the slice come to 256 KiB or more; kOn always does.
 enum class TInflateAheadMode { kAuto, kOff, kOn };
 void SetInflateAheadMode(TInflateAheadMode mode);
 // For tests: how many streams the file step has taken from a worker in this process.
@@ -67,8 +68,9 @@ class TInflateAhead {
   TAheadStream Take(std::size_t file);
 
  private:
+  // onlyWherePays: no worker for streams too small in all to gain from one.
   static std::unique_ptr<TInflateAheadWorker> MakeWorker(const TWinFile& source, std::int32_t slice,
-                                                         std::size_t from);
+                                                         std::size_t from, bool onlyWherePays);
   std::unique_ptr<TInflateAheadWorker> worker_;
   bool started_ = false;
   std::int32_t slice_ = 0;

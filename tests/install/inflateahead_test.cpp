@@ -9,6 +9,7 @@
 #include "install/aheadworker.h"
 #include "install/inflateahead.h"
 #include "platform/base/fileconst.h"
+#include "platform/host/processors.h"
 #include "platform/kernel32/faults.h"
 
 namespace {
@@ -249,6 +250,27 @@ TEST_F(InflateAheadTest, InstallsEveryFileWithTheWorker) {
   EXPECT_EQ(Read("C:\\App\\A\\mid.dat"), contents_[10]);
   EXPECT_EQ(Read("C:\\App\\B\\last.txt"), contents_[11]);
   EXPECT_EQ(Form().Progress(), TotalCompressed());
+}
+
+// Left to itself the step starts a worker only for streams worth a thread: a package of a few
+// small files installs on one thread, the package above with the worker.
+TEST_F(InflateAheadTest, OnItsOwnTheStepInflatesAheadOnlyWhereItPays) {
+  if (host::UsableProcessors() < 2) GTEST_SKIP() << "one processor: never ahead";
+  SetInflateAheadMode(TInflateAheadMode::kAuto);
+  for (unsigned i = 0; i < 4; ++i)
+    AddFile(FileEntry("{app}\\small" + std::to_string(i) + ".dat"), SampleContents(20000, i));
+  Build();
+  std::size_t takenBefore = InflateAheadStreamsTaken();
+  Extract();
+  EXPECT_EQ(InflateAheadStreamsTaken(), takenBefore) << "a few small files";
+
+  StartMachine(win::MachineOptions());
+  package_ = mksetup::TPackage();
+  AddFiles();
+  Build();
+  takenBefore = InflateAheadStreamsTaken();
+  Extract();
+  EXPECT_EQ(InflateAheadStreamsTaken() - takenBefore, contents_.size() - 1) << "the package above";
 }
 
 // The interface thread stops at the second file's first check point (1: the first file's

@@ -28,7 +28,7 @@ TCancelCheckHook SetCancelCheckHook(TCancelCheckHook hook) {
 void CheckForCancel() {
   if (Hook()) Hook()();
   if (CancelRequested()) throw EAbort();
-  if (forms::Application) forms::Application->ProcessMessages();
+  if (forms::Application) forms::Application->ProcessMessagesAtCheckPoint();
   if (CancelRequested()) throw EAbort();
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 
 // A cancel check point. Raises the silent abort (EAbort) when the user has confirmed leaving
-// setup (InstallForm's CancelRequested); otherwise handles every pending message of the
+// setup (InstallForm's CancelRequested); otherwise handles the pending messages of the
 // program's windows (so the window paints and the Cancel button, Esc and the close box are
 // served) and then tests again. Without a progress window it only handles the messages.
+// Posted messages are handled at every point; input and timers at the first point a few
+// milliseconds after they were last handled (TApplication::ProcessMessagesAtCheckPoint).
 void CheckForCancel();
 
 // Shows text + a blank line + instruction in a box of kind mkExclamation with the buttons

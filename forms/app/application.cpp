@@ -71,6 +71,18 @@ class TInputGate : public QObject {
   }
 };
 
+// Counts program code handling messages for as long as it lives (ProcessingMessages).
+class TProcessingScope {
+ public:
+  explicit TProcessingScope(int& count) : count_(count) { ++count_; }
+  ~TProcessingScope() { --count_; }
+  TProcessingScope(const TProcessingScope&) = delete;
+  TProcessingScope& operator=(const TProcessingScope&) = delete;
+
+ private:
+  int& count_;
+};
+
 }  // namespace
 
 std::string ExceptionBoxText(const std::string& message) {
@@ -174,18 +186,23 @@ int TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  ++processing_;
-  try {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  } catch (...) {
-    --processing_;
-    throw;
+  TProcessingScope scope(processing_);
+  lastHandledInFull_ = std::chrono::steady_clock::now();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::ProcessMessagesAtCheckPoint() {
+  if (std::chrono::steady_clock::now() - lastHandledInFull_ >= HostMessageInterval) {
+    ProcessMessages();
+    return;
   }
-  --processing_;
+  TProcessingScope scope(processing_);
+  QCoreApplication::sendPostedEvents();
 }
 
 void TApplication::HandleMessage() {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  lastHandledInFull_ = std::chrono::steady_clock::now();
 }
 
 void TApplication::Terminate() {

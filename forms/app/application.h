@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -53,6 +54,13 @@ class TApplication : public TObject, public TFormHost {
   int Run();
   // Handles every pending message (painting, timers, posted messages, input).
   void ProcessMessages();
+  // For check points that come many times a millisecond: handles the posted messages (queued
+  // calls, repaint requests) every time, and everything else (input, timers, the window
+  // system) as ProcessMessages does, but only once HostMessageInterval has passed since
+  // messages were last handled in full. Asking the host whether input is waiting costs about
+  // as much as handling it; this way a click is still handled within the interval.
+  void ProcessMessagesAtCheckPoint();
+  std::chrono::steady_clock::duration HostMessageInterval = std::chrono::milliseconds(5);
   // True while program code handles messages in ProcessMessages (it is busy, not waiting
   // for the user).
   bool ProcessingMessages() const { return processing_ > 0; }
@@ -103,6 +111,7 @@ class TApplication : public TObject, public TFormHost {
   bool minimized_ = false;
   bool running_ = false;
   int processing_ = 0;
+  std::chrono::steady_clock::time_point lastHandledInFull_{};
 };
 
 // The text of the standard error box: "." added when the last byte sorts after ".", except

@@ -3,6 +3,9 @@
 #include "install/cancel.h"
 
 #include <QTimer>
+#include <chrono>
+
+#include "forms/app/application.h"
 
 #include "installtest.h"
 
@@ -46,6 +49,58 @@ TEST_F(CancelTest, CheckForCancelHandlesPendingMessagesThenTestsAgain) {
   EXPECT_THROW(CheckForCancel(), EAbort);
   EXPECT_TRUE(handled);
   EXPECT_THROW(CheckForCancel(), EAbort);  // and at every check point after it
+}
+
+// Check points come many times a millisecond: posted messages are handled at each, the host's
+// (here a timer) at the first point once the interval has passed since the last full handling.
+// A cancel confirmed through either is seen at that point.
+TEST_F(CancelTest, PostedMessagesAtEveryPointTheHostsOnceTheIntervalHasPassed) {
+  using std::chrono::hours;
+  using std::chrono::steady_clock;
+  const struct {
+    const char* name;
+    bool posted;  // a queued call, else a timer of the host's event loop
+    steady_clock::duration interval;
+    bool handled;
+  } cases[] = {
+      {"posted, interval not passed", true, hours(1), true},
+      {"posted, interval passed", true, steady_clock::duration::zero(), true},
+      {"host, interval not passed", false, hours(1), false},
+      {"host, interval passed", false, steady_clock::duration::zero(), true},
+  };
+  TInstallForm& form = Form();
+  forms::TApplication& app = *forms::Application;
+  const steady_clock::duration kept = app.HostMessageInterval;
+  for (const auto& c : cases) {
+    form.CancelRequested = false;
+    app.ProcessMessages();  // the last full handling: now
+    app.HostMessageInterval = c.interval;
+    bool handled = false;
+    auto cancel = [&] {
+      handled = true;
+      form.CancelRequested = true;  // as a confirmed Cancel click would
+    };
+    QTimer timer;
+    if (c.posted) {
+      QMetaObject::invokeMethod(&timer, cancel, Qt::QueuedConnection);
+    } else {
+      QObject::connect(&timer, &QTimer::timeout, cancel);
+      timer.setSingleShot(true);
+      timer.start(0);
+    }
+    if (c.handled)
+      EXPECT_THROW(CheckForCancel(), EAbort) << c.name;
+    else
+      EXPECT_NO_THROW(CheckForCancel()) << c.name;
+    EXPECT_EQ(handled, c.handled) << c.name;
+    if (!c.handled) {  // the next point past the interval handles it
+      app.HostMessageInterval = steady_clock::duration::zero();
+      EXPECT_THROW(CheckForCancel(), EAbort) << c.name;
+      EXPECT_TRUE(handled) << c.name;
+    }
+  }
+  form.CancelRequested = false;
+  app.HostMessageInterval = kept;
 }
 
 TEST_F(CancelTest, TheHookRunsFirstAtEveryCheck) {

@@ -171,19 +171,7 @@ TEST_F(ExtractCancelTest, LeavingTheDiskDialogRollsBackWithoutAnErrorBox) {
 TEST_F(ExtractCancelTest, SingleFileModeReadsTheStreamsAfterTheDataOffset) {
   AddFile(FileEntry("{app}\\a.dat"), SampleContents(100000, 6));
   AddFile(FileEntry("{app}\\b.txt"), "b");
-  const mksetup::TSingleFile single =
-      mksetup::BuildSingleFile(package_, "MZ prefix", mksetup::TBlockMode::Deflated);
-  PutFile(*machine_, "C:\\Src\\SETUP.BIN", single.Bytes);
-  TSetupState& state = SetupState();
-  state.SourceDir = "C:\\Src";
-  state.SingleFileMode = true;
-  state.SetupFileName = "C:\\Src\\SETUP.BIN";
-  state.SetupDataOffset = static_cast<std::int32_t>(single.SetupDataOffset);
-  state.FileDataOffset = static_cast<std::int32_t>(single.FileDataOffset);
-  for (std::size_t i = 0; i < single.Data.Files.size(); ++i) {
-    state.FileEntries.push_back(std::make_unique<TFileItem>(single.Data.Files[i]));
-    state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(single.Data.FileData[i]));
-  }
+  BuildSingleFile();
   RunSequence();
   EXPECT_TRUE(Form().InstallFinished);
   EXPECT_EQ(Read("C:\\App\\a.dat"), SampleContents(100000, 6));

@@ -51,6 +51,26 @@ class ExtractTest : public InstallTest {
     }
   }
 
+  // The package as one file, C:\Src\SETUP.BIN: the setup data, then the streams after
+  // FileDataOffset; the start-up state as in single-file mode.
+  void BuildSingleFile() {
+    const mksetup::TSingleFile single =
+        mksetup::BuildSingleFile(package_, "MZ prefix", mksetup::TBlockMode::Deflated);
+    PutFile(*machine_, "C:\\Src\\SETUP.BIN", single.Bytes);
+    TSetupState& state = SetupState();
+    state.SourceDir = "C:\\Src";
+    state.SingleFileMode = true;
+    state.SetupFileName = "C:\\Src\\SETUP.BIN";
+    state.SetupDataOffset = static_cast<std::int32_t>(single.SetupDataOffset);
+    state.FileDataOffset = static_cast<std::int32_t>(single.FileDataOffset);
+    state.FileEntries.clear();
+    state.FileDataEntries.clear();
+    for (std::size_t i = 0; i < single.Data.Files.size(); ++i) {
+      state.FileEntries.push_back(std::make_unique<TFileItem>(single.Data.Files[i]));
+      state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(single.Data.FileData[i]));
+    }
+  }
+
   // Runs the file step in a shown progress window.
   void Extract() {
     Form().Show();

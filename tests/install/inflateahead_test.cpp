@@ -70,24 +70,6 @@ class InflateAheadTest : public ExtractTest {
     win::CloseHandle(file);
   }
 
-  // The package as one file: the setup data, then the streams after FileDataOffset.
-  void BuildSingleFile() {
-    const mksetup::TSingleFile single =
-        mksetup::BuildSingleFile(package_, "MZ prefix", mksetup::TBlockMode::Deflated);
-    PutFile(*machine_, "C:\\Src\\SETUP.BIN", single.Bytes);
-    TSetupState& state = SetupState();
-    state.SourceDir = "C:\\Src";
-    state.SingleFileMode = true;
-    state.SetupFileName = "C:\\Src\\SETUP.BIN";
-    state.SetupDataOffset = static_cast<std::int32_t>(single.SetupDataOffset);
-    state.FileDataOffset = static_cast<std::int32_t>(single.FileDataOffset);
-    state.FileEntries.clear();
-    state.FileDataEntries.clear();
-    for (std::size_t i = 0; i < single.Data.Files.size(); ++i) {
-      state.FileEntries.push_back(std::make_unique<TFileItem>(single.Data.Files[i]));
-      state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(single.Data.FileData[i]));
-    }
-  }
   static constexpr std::uint32_t kSingleFile = ~0u;
 
   TOutcome Run(std::uint32_t sliceSize, const std::function<void()>& arrange,

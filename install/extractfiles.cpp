@@ -57,7 +57,9 @@ class TFileExtractor {
   bool KeepExisting(const TFileItem& entry);
   // source: the file to open; empty when the stream starts in the open slice.
   void CopyToTemp(const TFileItem& entry, const TFileDataItem& data, const std::string& source);
-  void Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened);
+  // Inflates the entry's stream into the temporary file; its last-write time is then utc.
+  void Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened,
+                  const win::FILETIME& utc);
   void CloseSource() {
     ahead_.Stop();
     DataFiles().SourceFile.Close();
@@ -288,7 +290,7 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
     stageText_ = EngineMessage(msgStageReadSource);
     if (!source.empty()) OpenSourceFile(source);
     stageText_ = EngineMessage(msgStageCopy);
-    Decompress(entry, data, !source.empty());
+    Decompress(entry, data, !source.empty(), utc);
   } catch (...) {
     CloseSource();
     files.DestFile.Close();
@@ -298,7 +300,8 @@ void TFileExtractor::CopyToTemp(const TFileItem& entry, const TFileDataItem& dat
   files.DestFile.Close();
 }
 
-void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened) {
+void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& data, bool opened,
+                                const win::FILETIME& utc) {
   TDataFiles& files = DataFiles();
   openSlice_ = 0;
   if (opened && state_.FileDataOffset == 0) CheckSliceHeader();
@@ -337,10 +340,8 @@ void TFileExtractor::Decompress(const TFileItem& entry, const TFileDataItem& dat
     form_.SetProgress(savedProgress_);
     throw;
   }
-  win::FILETIME utc{};  // the creation time is the file's since CopyToTemp made it
-  if (!win::LocalFileTimeToFileTime(&entry.FileTime, &utc) ||
-      !win::SetFileTime(files.DestFile.Handle(), nullptr, nullptr, &utc))
-    RaiseLastSystemError();
+  // The creation time is the file's since CopyToTemp made it.
+  if (!win::SetFileTime(files.DestFile.Handle(), nullptr, nullptr, &utc)) RaiseLastSystemError();
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ std::unique_ptr<TInflateAheadWorker> TInflateAhead::MakeWorker(const TWinFile& s
   const TSetupState& state = SetupState();
   const bool setupFile = state.FileDataOffset != 0;
   std::vector<TAheadJob> jobs;
+  std::int64_t ahead = 0;  // the compressed bytes of the streams planned
   for (std::size_t i = from; i < state.FileEntries.size() && i < state.FileDataEntries.size();
        ++i) {
     const TFileItem& entry = *state.FileEntries[i];
@@ -130,14 +131,9 @@ std::unique_ptr<TInflateAheadWorker> TInflateAhead::MakeWorker(const TWinFile& s
       continue;
     jobs.push_back(
         {i, static_cast<std::uint64_t>(offset), entry.CompressedSize, entry.UncompressedSize});
+    ahead += std::max<std::int64_t>(entry.CompressedSize, 0);
   }
-  if (jobs.empty()) return nullptr;
-  if (onlyWherePays) {
-    std::int64_t ahead = 0;
-    for (const TAheadJob& job : jobs)
-      ahead += std::max<std::int64_t>(job.CompressedSize, 0);
-    if (ahead < kWorthInflatingAhead) return nullptr;
-  }
+  if (jobs.empty() || (onlyWherePays && ahead < kWorthInflatingAhead)) return nullptr;
   return std::make_unique<TInflateAheadWorker>(std::move(reader), std::move(jobs));
 }
 

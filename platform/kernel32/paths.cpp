@@ -86,7 +86,7 @@ bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const
   bool found = FindNameInFolder(hostDir, name, hostName, folder, true);
   if (!found && name.find('~') != std::string::npos) {
     std::vector<FolderEntry> entries;
-    if (!ListFolder(hostDir, entries)) return false;
+    if (!ListFolder(hostDir, entries, false)) return false;
     for (const auto& e : entries) {
       if (!e.alias.empty() && NamesEqual(e.alias, name)) {
         hostName = e.hostName;
@@ -185,7 +185,7 @@ bool ParseFullPath(const std::string& path, FullPath& out) {
   return true;
 }
 
-bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out) {
+bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out, bool withKinds) {
   out.clear();
   std::vector<std::string> hostNames;
   if (host::ListFolder(hostDir, hostNames) != 0) return false;
@@ -193,7 +193,7 @@ bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out) {
     FolderEntry e;
     e.hostName = hostName;
     e.name = Utf8ToAnsi(hostName);
-    e.isDir = host::IsFolder(hostDir + "/" + hostName);
+    if (withKinds) e.isDir = host::IsFolder(hostDir + "/" + hostName);
     out.push_back(e);
   }
   std::sort(out.begin(), out.end(),

@@ -72,8 +72,9 @@ struct FolderEntry {
   std::string alias;
   bool isDir = false;
 };
-// The entries of a host folder in name order; false when it cannot be read.
-bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out);
+// The entries of a host folder in name order; false when it cannot be read. withKinds false
+// leaves isDir unset (no look at each entry), for callers after names and aliases only.
+bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>& out, bool withKinds = true);
 
 DWORD GetFullPathNameA(const std::string& fileName, DWORD bufferLength, char* buffer,
                        char** filePart);

@@ -164,13 +164,16 @@ bool NameLess(const std::string& a, const std::string& b) {
 bool IsValidComponent(const std::string& ansi) {
   if (ansi.empty()) return false;
   // A trail byte may be any of the characters refused alone.
+  bool ascii = true;
   for (size_t i = 0, next = 0; i < ansi.size(); i = next) {
     next = NextChar936(ansi, i);
     const auto c = static_cast<unsigned char>(ansi[i]);
+    if (c >= 0x80) ascii = false;
     if (next - i == 2) continue;
     if (c < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) return false;
   }
-  return Utf8ToAnsi(AnsiToUtf8(ansi)) == ansi;
+  // Every ASCII name comes back from the host as itself; others must survive the trip.
+  return ascii || Utf8ToAnsi(AnsiToUtf8(ansi)) == ansi;
 }
 
 bool IsShortNameLegal(const std::string& ansi) {

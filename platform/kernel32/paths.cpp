@@ -23,9 +23,10 @@ bool Fail(DWORD code) {
   return false;
 }
 
-std::vector<std::string> SplitBackslash(const std::string& s) {
+// The names between backslashes of s from position from (a character's start).
+std::vector<std::string> SplitBackslash(const std::string& s, size_t from = 0) {
   std::vector<std::string> out;
-  size_t start = 0;
+  size_t start = from;
   while (start <= s.size()) {
     size_t end = NextSeparator(s, start);
     if (end == std::string::npos) end = s.size();
@@ -136,6 +137,14 @@ std::string FullPath::Text() const {
   return text;
 }
 
+std::size_t FullPath::TextSize() const {
+  if (parts.empty()) return root.size() + (IsUnc() ? 0 : 1);
+  std::size_t size = root.size();
+  for (const auto& p : parts)
+    size += 1 + p.size();
+  return size;
+}
+
 bool ParseFullPath(const std::string& path, FullPath& out) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '/', '\\');
@@ -144,28 +153,27 @@ bool ParseFullPath(const std::string& path, FullPath& out) {
   if (p.compare(0, 4, "\\\\.\\") == 0) return Fail(ERROR_INVALID_NAME);
   ProcessState& ps = CurrentMachine().Process();
   FullPath base;
-  std::string rest;
+  size_t rest = 0;  // where the names after the root begin in p
   if (p.compare(0, 2, "\\\\") == 0) {
-    std::vector<std::string> all = SplitBackslash(p.substr(2));
+    std::vector<std::string> all = SplitBackslash(p, 2);
     if (all.size() < 2 || p.find("\\\\", 2) == 2) return Fail(ERROR_BAD_PATHNAME);
     base.root = "\\\\" + all[0] + "\\" + all[1];
-    size_t skip = 2 + all[0].size() + 1 + all[1].size();
-    rest = p.substr(std::min(skip, p.size()));
+    rest = std::min(2 + all[0].size() + 1 + all[1].size(), p.size());
   } else if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
     if (p.size() < 3 || p[2] != '\\') base = SplitFull(CurrentDirOfDrive(ps, letter));
     base.root = p.substr(0, 2);  // the letter keeps the case it was given in
-    rest = p.substr(2);
+    rest = 2;
   } else {
     base = SplitFull(ps.currentDir);
     if (p[0] == '\\') base.parts.clear();
-    rest = p;
   }
-  out.root = base.root;
-  out.parts = base.parts;
-  std::vector<std::string> parts = SplitBackslash(rest);
+  out.root = std::move(base.root);
+  out.parts = std::move(base.parts);
+  std::vector<std::string> parts = SplitBackslash(p, rest);
+  out.parts.reserve(out.parts.size() + parts.size());
   for (size_t i = 0; i < parts.size(); ++i) {
-    std::string part = parts[i];
+    std::string part = std::move(parts[i]);
     if (part == ".") continue;
     if (part == "..") {
       if (!out.parts.empty()) out.parts.pop_back();  // ".." at the root stays at the root
@@ -239,7 +247,7 @@ bool IsKeptFolder(const std::string& path) {
   std::string root, host;
   Drive* drive = nullptr;
   bool kept = false;
-  if (ParseFullPath(path, full) && !full.parts.empty() && full.Text().size() < MAX_PATH &&
+  if (ParseFullPath(path, full) && !full.parts.empty() && full.TextSize() < MAX_PATH &&
       FindRoot(full, root, drive)) {
     CatchFolderChanges();
     host::FileStatus status;
@@ -252,7 +260,7 @@ bool IsKeptFolder(const std::string& path) {
 bool ResolvePathEx(const std::string& path, ResolvedPath& out) {
   out = ResolvedPath();
   if (!ParseFullPath(path, out.full)) return false;
-  if (out.full.Text().size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (out.full.TextSize() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
   std::string root;
   if (!FindRoot(out.full, root, out.drive)) return false;
   const std::vector<std::string>& parts = out.full.parts;

@@ -19,6 +19,7 @@ struct FullPath {
   bool trailingSeparator = false;
   // "C:\a\b", "C:\" for a drive root, "\\S\SH" or "\\S\SH\a" for a share.
   std::string Text() const;
+  std::size_t TextSize() const;  // Text().size(), without making the text
   bool IsUnc() const { return root.size() > 2; }
 };
 

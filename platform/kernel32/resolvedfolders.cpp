@@ -15,16 +15,24 @@ namespace {
 
 constexpr std::size_t kKept = 4096;
 
-std::string Fold(const std::string& ansi) {
+void AppendFold(std::string& out, const std::string& ansi) {
   const std::u16string folded = FoldName(ansi);
-  return std::string(reinterpret_cast<const char*>(folded.data()), folded.size() * 2);
+  out.append(reinterpret_cast<const char*>(folded.data()), folded.size() * 2);
+}
+
+std::string Fold(const std::string& ansi) {
+  std::string out;
+  AppendFold(out, ansi);
+  return out;
 }
 
 std::string KeyOf(const std::string& root, const std::vector<std::string>& names,
                   std::size_t count) {
   std::string key = root;
-  for (std::size_t i = 0; i < count; ++i)
-    key += '\0' + Fold(names[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\0';
+    AppendFold(key, names[i]);
+  }
   return key;
 }
 
@@ -59,8 +67,10 @@ class ResolvedFolders {
       watches.push_back(watch);
       watched_.insert(watch);
     }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
       names_.insert(NameInFolder(watches[i], Fold(names[i])));
+      namedWatches_.insert(watches[i]);
+    }
     folders_[key] = {chain.back(), status};
   }
 
@@ -69,6 +79,7 @@ class ResolvedFolders {
   void Restart() {
     folders_.clear();
     names_.clear();
+    namedWatches_.clear();
     watched_.clear();
   }
 
@@ -77,6 +88,7 @@ class ResolvedFolders {
       UnwatchFolder(ChangeReader::kResolvedFolders, watch);
     folders_.clear();
     names_.clear();
+    namedWatches_.clear();
     watched_.clear();
   }
 
@@ -88,8 +100,11 @@ class ResolvedFolders {
       return;
     }
     for (const auto& c : changes_) {
+      // A file added or removed in a folder that holds no kept chain's name (the files
+      // going into the last folder of a chain) changes no resolution.
       if (c.kind == host::FolderChange::kFolderGone || c.folder ||
-          names_.count(NameInFolder(c.watch, Fold(Utf8ToAnsi(c.name))))) {
+          (namedWatches_.count(c.watch) &&
+           names_.count(NameInFolder(c.watch, Fold(Utf8ToAnsi(c.name)))))) {
         Clear();
         return;
       }
@@ -103,6 +118,7 @@ class ResolvedFolders {
   };
   std::unordered_map<std::string, Folder> folders_;  // key: root and folded names
   std::unordered_set<std::string> names_;            // the chains' names, by folder watch
+  std::unordered_set<int> namedWatches_;             // the watches that names_ holds names of
   std::unordered_set<int> watched_;
   std::vector<host::FolderChange> changes_;
 };

@@ -1,6 +1,7 @@
 #include "platform/machine/opentable.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ namespace win {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4e504f41;  // "AOPN"
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::uint32_t kSlots = 2048;
 constexpr std::uint32_t kGrowth = 32;  // slots taken at a time
 constexpr std::size_t kKeyBytes = 4096;
@@ -66,6 +67,10 @@ struct OpenTable::Header {
   std::int64_t nextId;
   std::uint32_t allocated;  // slots whose blocks the file holds
   std::uint32_t reserved;
+  // The machine-wide lock: a robust mutex shared by the processes that map the table (taken
+  // and given back without a system call when no one else holds it; the host marks it when
+  // its holder dies).
+  pthread_mutex_t mutex;
 };
 
 // id 0: free. A slot whose process is gone counts as free, also when its holder died while
@@ -102,10 +107,11 @@ OpenTable::OpenTable(const std::string& path, bool readOnly) {
     Fail("cannot map " + path);
   }
   try {
-    Lock();
+    // The table is checked and made under a lock on the file, which does not live in it.
+    LockFile(F_WRLCK);
     struct Unlocker {
       OpenTable* t;
-      ~Unlocker() { t->Unlock(); }
+      ~Unlocker() { t->LockFile(F_UNLCK); }
     } unlock{this};
     Prepare(path);
   } catch (...) {
@@ -135,6 +141,17 @@ void OpenTable::Prepare(const std::string& path) {
   h.inUse = 0;
   h.nextId = 1;
   h.allocated = kGrowth;
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  const int error = pthread_mutex_init(&h.mutex, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  if (error != 0) {
+    errno = error;
+    h.magic = 0;  // made again by the next process
+    Fail("cannot make the lock of " + path);
+  }
 }
 
 OpenTable::~OpenTable() {
@@ -161,27 +178,36 @@ OpenTable::Slot& OpenTable::At(std::uint32_t i) const {
   return reinterpret_cast<Slot*>(static_cast<char*>(map_) + sizeof(Header))[i];
 }
 
-void OpenTable::Lock() {
-  if (depth_++ > 0 || fd_ < 0) return;
+void OpenTable::LockFile(short type) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_len = 1;
-  while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) {
-      depth_ = 0;
-      Fail("cannot lock");
-    }
+  while (::fcntl(fd_, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &lock) != 0) {
+    if (errno == EINTR) continue;
+    if (type == F_UNLCK) return;  // closing the file drops it at the latest
+    Fail("cannot lock");
+  }
+}
+
+void OpenTable::Lock() {
+  if (depth_++ > 0 || fd_ < 0) return;
+  int error = pthread_mutex_lock(&Head().mutex);
+  if (error == EOWNERDEAD) {
+    // Its holder died: what it left half done is a slot of a process that is gone, which
+    // counts as free.
+    error = pthread_mutex_consistent(&Head().mutex);
+  }
+  if (error != 0) {
+    depth_ = 0;
+    errno = error;
+    Fail("cannot lock");
   }
 }
 
 void OpenTable::Unlock() {
   if (--depth_ > 0 || fd_ < 0) return;
-  struct flock lock {};
-  lock.l_type = F_UNLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_len = 1;
-  ::fcntl(fd_, F_OFD_SETLK, &lock);
+  pthread_mutex_unlock(&Head().mutex);
 }
 
 std::int64_t OpenTable::Acquire(const std::string& key, DWORD access, DWORD share) {

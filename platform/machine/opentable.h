@@ -1,8 +1,9 @@
 // The files open on a machine, shared by all its processes (state/openfiles): each open with
 // its access and share modes, its process and that process's start time, so that share modes
-// hold across processes. The table is a file mapped into every process and guarded by a lock
-// on the file, which the host drops when a holder dies; entries of processes that ended
-// without closing are ignored and reused. The file's blocks are taken for real as the table
+// hold across processes. The table is a file mapped into every process and guarded by a
+// robust mutex in it, which the host gives to the next taker when a holder dies (a lock on
+// the file guards making the table); entries of processes that ended without closing are
+// ignored and reused. The file's blocks are taken for real as the table
 // grows (never a sparse page that a full disk would turn into SIGBUS): a growth that finds the
 // disk full fails with ERROR_DISK_FULL.
 #pragma once
@@ -50,6 +51,8 @@ class OpenTable {
   void Allocate(std::uint32_t slots);
   // Moves the end of the slots in use down past free ones; under the lock.
   void ShrinkInUse();
+  // Takes (F_WRLCK) or gives back (F_UNLCK) the lock on the table's file.
+  void LockFile(short type);
 
   int fd_ = -1;
   void* map_ = nullptr;

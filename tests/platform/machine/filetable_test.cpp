@@ -1,6 +1,7 @@
 #include "platform/machine/filetable.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +257,37 @@ TEST(FileTable, AnEntryGivenBackIsFreeForOtherProcesses) {
   waitpid(child, &status, 0);
   for (int fd : {step[0], step[1], done[0], done[1]})
     close(fd);
+}
+
+// A process killed while it holds the machine-wide lock of the table hands it on: the next
+// process takes it (no hang) and finds the killed process's opens gone.
+TEST(FileTable, TheLockOfAKilledHolderPassesToTheNextProcess) {
+  testsupport::TempFolder temp;
+  const std::string db = temp.Path() + "/files.db";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    FileTable table(db, temp.Path());
+    table.Acquire("f", GENERIC_WRITE, 0);
+    table.Locked([&] {
+      (void)!write(ready[1], "y", 1);
+      pause();
+    });
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  alarm(30);  // a lock never handed on ends the test here
+  FileTable table(db, temp.Path());
+  EXPECT_NE(table.Acquire("f", GENERIC_WRITE, 0), 0);
+  table.Locked([] {});
+  alarm(0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ class TApplication : public TObject, public TFormHost {
   // Waits for at least one message and handles what has arrived.
   void HandleMessage();
   void Terminate() override;
+  // Takes back a Terminate that did not end the process, so that Run and modal forms wait
+  // again: for a host that runs parts of a program one after another in one process (the
+  // tests do; setup itself ends after Terminate).
+  void CancelTerminate() { terminated_ = false; }
   // Ends every wait for the user: each message box takes its declining answer
   // (TMessageBoxDialog::Decline) and each modal form the modal result cancel.
   void EndModalWaits();

@@ -65,6 +65,8 @@ class InstallTest : public ::testing::Test {
     while (!forms::Application->AllForms().empty())
       forms::Application->AllForms().back()->Free();
     forms::Application->SetMainForm(nullptr);
+    // A rolled-back sequence terminates the application; the next test runs in it again.
+    forms::Application->CancelTerminate();
     form_ = nullptr;
     SetupState() = TSetupState();
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "install/bytering.h"
+#include "install/slices.h"
 #include "platform/host/file.h"
 
 // A stream of the plan: file entry index, where its ID lies in the slice, its sizes.
@@ -53,8 +54,6 @@ struct TAheadEvent {
 // freed) with it.
 class TInflateAheadWorker {
  public:
-  // The four bytes before each stream.
-  static constexpr char kStreamId[4] = {'z', 'l', 'b', 0x1A};
   // Inflated bytes waiting to be written, at most: a few MiB, enough to carry the worker
   // over the renames and records of many small files; a large file streams through.
   static constexpr std::size_t kRingSize = std::size_t{4} << 20;

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr char kStreamId[4] = {'z', 'l', 'b', 0x1A};
-
 bool IsReadOnly(const std::string& path, win::DWORD& attributes) {
   attributes = win::GetFileAttributesA(path);
   return attributes != win::INVALID_FILE_ATTRIBUTES &&

@@ -122,8 +122,7 @@ std::unique_ptr<TInflateAheadWorker> TInflateAhead::MakeWorker(const TWinFile& s
     const TFileDataItem& data = *state.FileDataEntries[i];
     if (!setupFile && data.FirstSlice != slice) break;  // the next slice: this worker ends
     const std::int64_t offset = static_cast<std::int64_t>(state.FileDataOffset) + data.StartOffset;
-    const std::int64_t end = offset +
-                             static_cast<std::int64_t>(sizeof TInflateAheadWorker::kStreamId) +
+    const std::int64_t end = offset + static_cast<std::int64_t>(sizeof kStreamId) +
                              std::max<std::int64_t>(entry.CompressedSize, 0);
     // A stream that crosses into the next slice may need its disk: the one-thread way.
     if (data.LastSlice > data.FirstSlice || offset < 0 ||

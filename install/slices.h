@@ -8,6 +8,9 @@
 
 #include "install/winfile.h"
 
+// The four bytes before each file's compressed stream in a slice.
+constexpr char kStreamId[4] = {'z', 'l', 'b', 0x1A};
+
 // The state of one file's decompression, passed to both callbacks.
 struct TFileCopyState {
   std::int32_t CurrentSlice = 0;  // the slice open in SourceFile

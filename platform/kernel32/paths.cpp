@@ -63,15 +63,16 @@ bool Inside(const std::string& path, const std::string& root) {
 // Finds a name in a host folder: the exact host name first, else without regard to case,
 // else as an 8.3 alias; status tells about the entry found (a link itself, not followed).
 // folder is hostDir's current status when known (null: looked up when needed).
-// The resolution has read the change notices (CatchFolderChanges) before.
+// The resolution has read the change notices (CatchFolderChanges) before, and name is a valid
+// component (IsValidComponent: its host form comes back as the same name).
 bool FindEntry(const std::string& hostDir, const host::FileStatus* folder, const std::string& name,
                std::string& hostName, host::FileStatus& status) {
   std::string utf8 = AnsiToUtf8(name);
   // A folder whose listing is kept answers first: the listing follows every change, so a name
   // it lacks is not there (no look at the host at all: most names looked up while installing
   // are new ones), and one it has costs one look for its status. Not for a name that might be
-  // a short alias, nor one whose host form does not come back as the same name.
-  if (folder && name.find('~') == std::string::npos && Utf8ToAnsi(utf8) == name) {
+  // a short alias.
+  if (folder && name.find('~') == std::string::npos) {
     std::string kept;
     const KeptName answer = FindNameInKeptListing(hostDir, *folder, name, utf8, kept, true);
     if (answer == KeptName::kMissing) return false;

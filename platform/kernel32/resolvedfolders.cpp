@@ -83,13 +83,11 @@ class ResolvedFolders {
     watched_.clear();
   }
 
+  // Gives the watches back and forgets everything kept.
   void Clear() {
     for (int watch : watched_)
       UnwatchFolder(ChangeReader::kResolvedFolders, watch);
-    folders_.clear();
-    names_.clear();
-    namedWatches_.clear();
-    watched_.clear();
+    Restart();
   }
 
   // A change that could alter a kept resolution drops everything kept.

@@ -41,14 +41,8 @@ class ExtractTest : public InstallTest {
     built_ = mksetup::BuildPackage(package_, options);
     for (std::size_t i = 0; i < built_.Slices.size(); ++i)
       PutFile(*machine_, "C:\\Src\\SETUP." + std::to_string(i + 1), built_.Slices[i]);
-    TSetupState& state = SetupState();
-    state.SourceDir = "C:\\Src";
-    state.FileEntries.clear();
-    state.FileDataEntries.clear();
-    for (std::size_t i = 0; i < built_.Data.Files.size(); ++i) {
-      state.FileEntries.push_back(std::make_unique<TFileItem>(built_.Data.Files[i]));
-      state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(built_.Data.FileData[i]));
-    }
+    SetupState().SourceDir = "C:\\Src";
+    UseFileEntries(built_.Data);
   }
 
   // The package as one file, C:\Src\SETUP.BIN: the setup data, then the streams after
@@ -63,11 +57,17 @@ class ExtractTest : public InstallTest {
     state.SetupFileName = "C:\\Src\\SETUP.BIN";
     state.SetupDataOffset = static_cast<std::int32_t>(single.SetupDataOffset);
     state.FileDataOffset = static_cast<std::int32_t>(single.FileDataOffset);
+    UseFileEntries(single.Data);
+  }
+
+  // The start-up state's file entries and their data places: those of the built package.
+  static void UseFileEntries(const mksetup::TSetupContents& data) {
+    TSetupState& state = SetupState();
     state.FileEntries.clear();
     state.FileDataEntries.clear();
-    for (std::size_t i = 0; i < single.Data.Files.size(); ++i) {
-      state.FileEntries.push_back(std::make_unique<TFileItem>(single.Data.Files[i]));
-      state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(single.Data.FileData[i]));
+    for (std::size_t i = 0; i < data.Files.size(); ++i) {
+      state.FileEntries.push_back(std::make_unique<TFileItem>(data.Files[i]));
+      state.FileDataEntries.push_back(std::make_unique<TFileDataItem>(data.FileData[i]));
     }
   }
 
